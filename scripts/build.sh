@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds one build directory: scripts/build.sh DIR [cmake options...]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+dir="$1"
+shift
+cmake -S "$here" -B "$here/$dir" -G Ninja "$@" > "$here/$dir.configure.log" 2>&1 || { cat "$here/$dir.configure.log" >&2; exit 1; }
+cmake --build "$here/$dir" -j "$(nproc)"

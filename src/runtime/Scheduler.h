@@ -1,0 +1,74 @@
+#pragma once
+// The one scheduler of the runtime, ticked by the frame loop with the frame's dt. It steps tweens,
+// delayed calls and per-frame handlers, in that order. Everything it holds refers to its owner
+// weakly: when the owner is destroyed the entry is dropped without being called. Entries added or
+// removed while a tick runs are handled safely (added ones start on the next tick).
+#include "Tween.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace rt {
+
+class DisplayObject;
+
+class Scheduler {
+public:
+    using Handle = uint64_t;
+
+    // Advances everything by dt seconds. Returns whether anything ran (the frame needs drawing).
+    bool tick(double dt);
+    double time() const { return m_time; }
+
+    Tween& tween(const std::shared_ptr<DisplayObject>& target, double duration);
+    std::shared_ptr<Tween> tweenHandle(const std::shared_ptr<DisplayObject>& target, double duration);
+    void killTweensOf(const DisplayObject* target);
+    bool isTweening(const DisplayObject* target) const;
+
+    // A call after `seconds`. With an owner, the call is dropped when the owner is gone.
+    Handle delayedCall(double seconds, std::function<void()> fn);
+    Handle delayedCall(const std::weak_ptr<const void>& owner, double seconds, std::function<void()> fn);
+    // A handler called on every tick with dt, for as long as its owner lives.
+    Handle onFrame(const std::weak_ptr<const void>& owner, std::function<void(double dt)> fn);
+    void cancel(Handle handle);
+
+    // Drops every tween, delayed call and frame handler of the owner at once (screens leaving the
+    // stage do this).
+    void killAllOf(const void* owner);
+
+    bool hasActiveWork() const; // running tweens, pending calls or frame handlers
+    size_t tweenCount() const;
+    size_t pendingCallCount() const;
+
+private:
+    struct Timed {
+        Handle id;
+        bool hasOwner;
+        std::weak_ptr<const void> owner;
+        const void* ownerKey;
+        double due; // scheduler time
+        std::function<void()> fn;
+        bool dead = false;
+    };
+    struct FrameHandler {
+        Handle id;
+        std::weak_ptr<const void> owner;
+        const void* ownerKey;
+        std::function<void(double)> fn;
+        bool dead = false;
+    };
+
+    double m_time = 0;
+    Handle m_nextId = 1;
+    bool m_ticking = false;
+    std::vector<std::shared_ptr<Tween>> m_tweens;
+    std::vector<std::shared_ptr<Tween>> m_newTweens;
+    std::vector<Timed> m_calls;
+    std::vector<Timed> m_newCalls;
+    std::vector<FrameHandler> m_frames;
+    std::vector<FrameHandler> m_newFrames;
+};
+
+} // namespace rt
