@@ -1,0 +1,61 @@
+#pragma once
+// The one input adapter: turns SDL finger and mouse events into the app's touch events on the
+// display list, so tests inject exactly the same events through touchBegin/Move/End. It hit-tests
+// from the top of the display list, bubbles events from the target up to the stage, sends Out and
+// RollOut when a touch point leaves an object, recognises taps, and drags objects by one touch
+// point inside a rectangle.
+#include "DisplayObject.h"
+
+#include <map>
+#include <optional>
+
+union SDL_Event;
+
+namespace rt {
+
+class Stage;
+
+class InputAdapter {
+public:
+    explicit InputAdapter(Stage& stage) : m_stage(stage) { }
+
+    // Returns whether the event was a pointer event (the frame needs drawing).
+    bool handleSdlEvent(const SDL_Event& event);
+
+    void touchBegin(int touchId, Point stagePoint);
+    void touchMove(int touchId, Point stagePoint);
+    void touchEnd(int touchId, Point stagePoint);
+
+    // Drags an object by a touch point: it keeps its offset to the point and stays inside the
+    // bounds (in the parent's space) when given.
+    void startDrag(const DisplayObjectPtr& object, int touchId, std::optional<Rect> bounds = std::nullopt);
+    void stopDrag(const DisplayObject* object);
+    bool isDragging(const DisplayObject* object) const;
+
+    // Maximum distance in stage pixels between begin and end for a tap.
+    double tapSlop = 20;
+
+private:
+    struct TouchState {
+        Point start;
+        Point last;
+        std::weak_ptr<DisplayObject> beganOn;
+        std::weak_ptr<DisplayObject> over; // object under the point at the last event
+    };
+    struct Drag {
+        std::weak_ptr<DisplayObject> object;
+        int touchId;
+        Point offset;
+        std::optional<Rect> bounds;
+    };
+
+    void dispatch(TouchType type, int touchId, Point stagePoint, DisplayObject* target);
+    void updateOver(int touchId, Point stagePoint, DisplayObject* nowOver);
+    void moveDrags(int touchId, Point stagePoint);
+
+    Stage& m_stage;
+    std::map<int, TouchState> m_touches;
+    std::vector<Drag> m_drags;
+};
+
+} // namespace rt

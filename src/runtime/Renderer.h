@@ -1,0 +1,34 @@
+#pragma once
+// Draws the display list through SDL_Renderer (the software renderer works headless). Shapes are
+// drawn with computed colours; text and SVG textures are cached per object and re-rasterised when
+// their pixel scale or look changes; a tint on a texture is an exact c * m + o by a multiply pass
+// (colour mod) and an additive pass of a white copy.
+#include "Canvas.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+
+namespace rt {
+
+class Stage;
+
+class Renderer final : public Canvas {
+public:
+    explicit Renderer(SDL_Renderer* renderer);
+    ~Renderer() override;
+
+    void render(const Stage& stage); // clears to the stage colour, draws, does not present
+    bool savePng(const std::string& path); // the current target's pixels
+
+    void fillTriangles(const Vertex* vertices, size_t count) override;
+    void drawText(const TextField&, const Matrix& global, const ColorTransform&) override;
+    void drawSvg(const SvgImage&, const Matrix& global, const ColorTransform&) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace rt
