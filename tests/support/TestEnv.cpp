@@ -1,0 +1,1 @@
+// Shared helpers of the test support library live beside this file.
