@@ -1,0 +1,475 @@
+#include "qzAppState.h"
+
+#include "runtime/Clock.h"
+#include "runtime/Device.h"
+#include "runtime/Log.h"
+#include "runtime/Sound.h"
+#include "runtime/Storage.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace qz {
+
+double attributeNumber(const pugi::xml_attribute& attribute)
+{
+    if (!attribute)
+        return 0;
+    std::string text = attribute.value();
+    // Surrounding white space is ignored, as number conversion of texts usually does.
+    size_t b = text.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return 0;
+    size_t e = text.find_last_not_of(" \t\r\n");
+    text = text.substr(b, e - b + 1);
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nan("");
+    return value;
+}
+
+int attributeWhole(const pugi::xml_attribute& attribute)
+{
+    double v = attributeNumber(attribute);
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::trunc(v));
+}
+
+std::string shortestNumberText(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
+bool isSafeLanguageCode(const std::string& code)
+{
+    if (code.empty() || code.size() > 16)
+        return false;
+    for (unsigned char c : code)
+        if (!std::isalnum(c) && c != '-' && c != '_')
+            return false;
+    return true;
+}
+
+namespace {
+
+void setNumber(pugi::xml_node node, const char* attribute, double value)
+{
+    auto a = node.attribute(attribute);
+    if (!a)
+        a = node.append_attribute(attribute);
+    a.set_value(shortestNumberText(value).c_str());
+}
+
+void setText(pugi::xml_node node, const char* attribute, const std::string& value)
+{
+    auto a = node.attribute(attribute);
+    if (!a)
+        a = node.append_attribute(attribute);
+    a.set_value(value.c_str());
+}
+
+std::string serialise(const pugi::xml_document& doc)
+{
+    std::ostringstream out;
+    doc.save(out, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
+
+} // namespace
+
+qzAppState::qzAppState(rt::Runtime& runtime) : m_rt(runtime) { }
+
+void qzAppState::initialise(std::function<void()> callback)
+{
+    APP_VERSION = m_rt.device.appVersion();
+    initCallback = std::move(callback);
+    setDefaultLanguage();
+    readHiScores();
+    readToolbox(true);
+}
+
+void qzAppState::setDefaultLanguage()
+{
+    std::string locale = m_rt.device.locale();
+    currentLang = locale.substr(0, locale.find('-'));
+}
+
+std::string qzAppState::getDefaultXML()
+{
+    return "<appdata>"
+           "<games><score num=\"0\" date=\"20180428\" mood=\"5\" score=\"0\" avgres=\"0\"/></games>"
+           "<hiscores><score level=\"0\" time=\"0\" stars=\"0\" crowns=\"0\" assessment=\"-1\">0</score></hiscores>"
+           "<unlocked>0</unlocked>"
+           "<totalgames num=\"0\"/>"
+           "<assessment score=\"0\"/>"
+           "<launchnum num=\"0\"/>"
+           "<totalblocks num=\"0\" avgclear=\"0\"/>"
+           "<unlocked_level num=\"1\" last=\"0\"/>"
+           "<hearts num=\"0\"/>"
+           "<faces num=\"1\"/>"
+           "<levels area=\"0\">0</levels>"
+           "<user lang=\"en\" gender=\"0\" id=\"0\">0</user>"
+           "</appdata>";
+}
+
+void qzAppState::useDefaultDocument() { appXML.load_string(getDefaultXML().c_str()); }
+
+void qzAppState::keepAside(const std::string& fileName)
+{
+    std::string kept = m_rt.storage.keepAside(fileName, m_rt.wallClock.epochMs());
+    if (kept.empty())
+        rt::devLog("Could not keep the unreadable " + fileName + " aside; it will be replaced.");
+    else
+        rt::devLog("Kept the unreadable " + fileName + " as " + kept + "; starting from defaults.");
+}
+
+pugi::xml_node qzAppState::element(const char* name)
+{
+    pugi::xml_node root = appXML.child("appdata");
+    if (!root)
+        root = appXML.append_child("appdata");
+    pugi::xml_node node = root.child(name);
+    if (!node)
+        node = root.append_child(name);
+    return node;
+}
+
+void qzAppState::readHiScores()
+{
+    if (!m_rt.storage.exists(kUserDataFile)) {
+        useDefaultDocument();
+        writeAppState();
+    } else {
+        std::optional<std::string> text = m_rt.storage.readText(kUserDataFile);
+        pugi::xml_parse_result parsed;
+        if (text)
+            parsed = appXML.load_string(text->c_str());
+        if (!text || !parsed || !appXML.child("appdata")) {
+            std::string error = !text ? "the file cannot be read"
+                : !parsed           ? std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset)
+                                    : "the document has no appdata element";
+            rt::devLog("readHiScores failed. " + error + "*** (no stack trace)");
+            keepAside(kUserDataFile);
+            useDefaultDocument();
+            writeAppState();
+        } else {
+            readStoredValues();
+        }
+    }
+    setText(element("user"), "lang", currentLang);
+}
+
+void qzAppState::readStoredValues()
+{
+    GAME_NUM = attributeWhole(element("totalgames").attribute("num"));
+    pugi::xml_node unlocked = element("unlocked_level");
+    UNLOCKED_LEVEL = attributeWhole(unlocked.attribute("num"));
+    if (std::string(unlocked.attribute("last").value()).empty()) {
+        setNumber(unlocked, "last", UNLOCKED_LEVEL);
+        LAST_LEVEL = UNLOCKED_LEVEL;
+    } else {
+        LAST_LEVEL = attributeWhole(unlocked.attribute("last"));
+    }
+    pugi::xml_node launch = element("launchnum");
+    LAUNCH_NUM = attributeWhole(launch.attribute("num"));
+    LAST_ASSESSMENT_SCORE = attributeWhole(element("assessment").attribute("score"));
+    LAUNCH_NUM += 1;
+    setNumber(launch, "num", LAUNCH_NUM);
+    if (std::string(launch.attribute("onboard").value()) == "1") {
+        VIEWED_ONBOARD = true;
+    } else {
+        setText(launch, "onboard", "0");
+        VIEWED_ONBOARD = false;
+    }
+    pugi::xml_node blocks = element("totalblocks");
+    TOTAL_BLOCKS = attributeWhole(blocks.attribute("num"));
+    TOTAL_BLOCKS_AVG = attributeNumber(blocks.attribute("avgclear"));
+    SOUND_ON = std::string(element("unlocked").attribute("mute").value()) != "yes";
+    m_rt.sound.setMuted(!SOUND_ON);
+
+    pugi::xml_node user = element("user");
+    USER_ID = user.attribute("id").value();
+    double variator = attributeNumber(user.attribute("variator"));
+    if (variator > 0)
+        USER_VARIATOR = variator;
+    else
+        createUserVariator();
+    double age = attributeNumber(user.attribute("age"));
+    if (age > 0)
+        USER_AGE = age;
+    std::string name = user.attribute("username").value();
+    if (!name.empty())
+        USER_NAME = name;
+    currentLang = user.attribute("lang").value();
+    if (currentLang == "0") {
+        currentLang = "en";
+        setText(user, "lang", "en");
+    }
+    isRTL = currentLang == "he" || currentLang == "ar";
+    CURRENT_MOOD = attributeWhole(user.attribute("mood"));
+    currentGender = attributeWhole(user.attribute("gender"));
+    if (currentGender >= 0 && size_t(currentGender) < genders.size())
+        gender = genders[size_t(currentGender)];
+    hasGenders = genders.size() > 1;
+    writeAppState();
+}
+
+bool qzAppState::writeAppState()
+{
+    if (m_rt.storage.writeAtomic(kUserDataFile, serialise(appXML)))
+        return true;
+    rt::devLog(std::string("Could not write ") + kUserDataFile + "; the next change writes it again.");
+    return false;
+}
+
+void qzAppState::createUserID()
+{
+    if (USER_ID != "0")
+        return;
+    // The digits after the decimal point of (ms / 10^9): the time modulo 10^9 ms without trailing
+    // zeros. At an exact multiple of 10^9 ms there are none, and "0" stands for them.
+    std::string quotient = shortestNumberText(double(m_rt.wallClock.epochMs()) / 1e9);
+    size_t dot = quotient.find('.');
+    std::string digits = dot == std::string::npos ? "0" : quotient.substr(dot + 1);
+    long suffix = std::lround(m_rt.random.next() * 999);
+    USER_ID = digits + "_" + std::to_string(suffix);
+    setText(element("user"), "id", USER_ID);
+    writeAppState();
+}
+
+void qzAppState::createUserVariator()
+{
+    USER_VARIATOR = std::ceil(m_rt.random.next() * 100) / 100;
+    if (USER_VARIATOR <= 0) // a draw of exactly 0 would give a variator outside 0.01..1
+        USER_VARIATOR = 0.01;
+    setNumber(element("user"), "variator", USER_VARIATOR);
+}
+
+namespace {
+pugi::xml_node findScore(pugi::xml_node hiscores, const std::string& key)
+{
+    for (pugi::xml_node s : hiscores.children("score"))
+        if (key == s.attribute("level").value())
+            return s;
+    return {};
+}
+
+bool recordExists(pugi::xml_node score)
+{
+    return score && (attributeNumber(score.attribute("time")) > 0 || !std::string(score.attribute("assessment").value()).empty());
+}
+} // namespace
+
+void qzAppState::updateLevelScore(int level, double time, int stars, int crown, int assessment)
+{
+    std::string key = std::to_string(level + 1);
+    pugi::xml_node hiscores = element("hiscores");
+    pugi::xml_node score = findScore(hiscores, key);
+    if (recordExists(score)) {
+        double recordedTime = attributeNumber(score.attribute("time"));
+        double recordedStars = attributeNumber(score.attribute("stars"));
+        bool replace = time < recordedTime || recordedTime == 0 || assessment != -1 || stars > recordedStars;
+        if (replace) {
+            setNumber(score, "time", time);
+            setNumber(score, "stars", stars);
+            setNumber(score, "assessment", assessment);
+            if (std::string(score.attribute("crown").value()) == "0")
+                setNumber(score, "crown", crown);
+        }
+    } else {
+        pugi::xml_node s = hiscores.append_child("score");
+        setText(s, "level", key);
+        setNumber(s, "time", time);
+        setNumber(s, "stars", stars);
+        setNumber(s, "crown", crown);
+        setNumber(s, "assessment", assessment);
+        s.text().set("0");
+    }
+    writeAppState();
+}
+
+LevelStars qzAppState::getLevelStars(int level) const
+{
+    pugi::xml_node score = findScore(appXML.child("appdata").child("hiscores"), std::to_string(level + 1));
+    if (!recordExists(score))
+        return {};
+    return { attributeWhole(score.attribute("stars")), attributeWhole(score.attribute("crown")),
+        attributeWhole(score.attribute("assessment")) };
+}
+
+void qzAppState::addBlockClearTime(double seconds)
+{
+    double total = TOTAL_BLOCKS_AVG * TOTAL_BLOCKS + seconds;
+    TOTAL_BLOCKS += 1;
+    TOTAL_BLOCKS_AVG = total / TOTAL_BLOCKS;
+    pugi::xml_node blocks = element("totalblocks");
+    setNumber(blocks, "num", TOTAL_BLOCKS);
+    setNumber(blocks, "avgclear", TOTAL_BLOCKS_AVG);
+    writeAppState();
+}
+
+void qzAppState::updateAssessmentScore(int score)
+{
+    LAST_ASSESSMENT_SCORE = score;
+    pugi::xml_node a = element("assessment");
+    setNumber(a, "score", score);
+    rt::LocalTime today = m_rt.wallClock.localNow();
+    setText(a, "date", std::to_string(today.day) + "/" + std::to_string(today.month) + "/" + std::to_string(today.year));
+    writeAppState();
+}
+
+void qzAppState::updateUserMood(int mood)
+{
+    CURRENT_MOOD = mood;
+    pugi::xml_node user = element("user");
+    setNumber(user, "mood", mood);
+    setText(user, "moodtime", std::to_string(m_rt.wallClock.epochMs()));
+    writeAppState();
+}
+
+void qzAppState::updateUserAge(double age, const std::string& name)
+{
+    USER_AGE = age;
+    USER_NAME = name;
+    pugi::xml_node user = element("user");
+    setNumber(user, "age", age);
+    setText(user, "username", name);
+    writeAppState();
+}
+
+void qzAppState::updateMuteState()
+{
+    setText(element("unlocked"), "mute", SOUND_ON ? "no" : "yes");
+    writeAppState();
+}
+
+// --- Toolbox store -------------------------------------------------------------------------
+
+nlohmann::json qzAppState::getDefaultToolbox()
+{
+    return { { "project", "RA Vidiruru" }, { "statements", nlohmann::json::array() }, { "relevancy", nlohmann::json::array() } };
+}
+
+std::string qzAppState::toolboxFileName() const
+{
+    const std::string& lang = isSafeLanguageCode(currentLang) ? currentLang : defaultLang;
+    return "userdata_toolbox_" + lang + "_.json";
+}
+
+bool qzAppState::writeToolboxState()
+{
+    std::string name = toolboxFileName();
+    if (m_rt.storage.writeAtomic(name, toolbox.dump()))
+        return true;
+    rt::devLog("Write Toolbox failed. Could not write " + name);
+    return false;
+}
+
+void qzAppState::readToolbox(bool callBack)
+{
+    std::string name = toolboxFileName();
+    if (m_rt.storage.exists(name)) {
+        std::optional<std::string> text = m_rt.storage.readText(name);
+        nlohmann::json parsed = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
+        bool usable = !parsed.is_discarded() && parsed.is_object()
+            && (!parsed.contains("statements") || parsed["statements"].is_array())
+            && (!parsed.contains("relevancy") || parsed["relevancy"].is_array());
+        if (usable) {
+            toolbox = std::move(parsed);
+            if (!toolbox.contains("statements"))
+                toolbox["statements"] = nlohmann::json::array();
+            addToolboxRelevancyBase();
+            writeToolboxState();
+        } else {
+            rt::devLog(std::string("Read Toolbox failed. ") + (text ? "the file is not a toolbox JSON object" : "the file cannot be read")
+                + " stack: (no stack trace)");
+            keepAside(name);
+            toolbox = getDefaultToolbox();
+            writeToolboxState();
+        }
+    } else {
+        toolbox = getDefaultToolbox();
+        writeToolboxState();
+    }
+    if (callBack && initCallback)
+        initCallback();
+}
+
+namespace {
+bool arrayHas(const nlohmann::json& array, const std::string& text)
+{
+    for (auto& e : array)
+        if (e.is_string() && e.get<std::string>() == text)
+            return true;
+    return false;
+}
+
+std::vector<std::string> stringsOf(const nlohmann::json& toolbox, const char* key)
+{
+    std::vector<std::string> out;
+    if (toolbox.is_object() && toolbox.contains(key) && toolbox[key].is_array())
+        for (auto& e : toolbox[key])
+            if (e.is_string())
+                out.push_back(e.get<std::string>());
+    return out;
+}
+} // namespace
+
+std::vector<std::string> qzAppState::toolboxStatements() const { return stringsOf(toolbox, "statements"); }
+std::vector<std::string> qzAppState::toolboxRelevancy() const { return stringsOf(toolbox, "relevancy"); }
+
+void qzAppState::addToolboxStatement(const std::string& text)
+{
+    if (!toolbox.contains("statements") || !toolbox["statements"].is_array())
+        toolbox["statements"] = nlohmann::json::array();
+    if (arrayHas(toolbox["statements"], text))
+        return;
+    toolbox["statements"].push_back(text);
+    writeToolboxState();
+}
+
+void qzAppState::addToolboxRelevancyBase()
+{
+    if (toolbox.contains("relevancy") && toolbox["relevancy"].is_array())
+        return;
+    toolbox["relevancy"] = nlohmann::json::array();
+    writeToolboxState();
+}
+
+void qzAppState::addToolboxRelevancy(const std::string& group)
+{
+    if (!toolbox.contains("relevancy") || !toolbox["relevancy"].is_array())
+        toolbox["relevancy"] = nlohmann::json::array();
+    if (arrayHas(toolbox["relevancy"], group))
+        return;
+    toolbox["relevancy"].push_back(group);
+    rt::devLog("new in toolbox relevancy:" + group);
+    writeToolboxState();
+}
+
+void qzAppState::removeToolboxRelevancy(const std::string& group)
+{
+    if (!toolbox.contains("relevancy") || !toolbox["relevancy"].is_array())
+        toolbox["relevancy"] = nlohmann::json::array();
+    auto& r = toolbox["relevancy"];
+    for (auto it = r.begin(); it != r.end(); ++it) {
+        if (it->is_string() && it->get<std::string>() == group) {
+            r.erase(it);
+            rt::devLog("removing from toolbox relevancy:" + group);
+            writeToolboxState();
+            return;
+        }
+    }
+}
+
+} // namespace qz

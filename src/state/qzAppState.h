@@ -1,0 +1,137 @@
+#pragma once
+// The one object holding the user's lasting state (the user-data XML file and the per-language
+// toolbox JSON file) and the state of the current run that all screens share.
+//
+// Stored files are rewritten whole and atomically at every change. A file that exists but cannot
+// be read or parsed is kept aside under a new name and the default document takes its place, so
+// the app always has a document to work with.
+#include "runtime/Runtime.h"
+
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qz {
+
+struct LevelStars {
+    int stars = 0;
+    int crown = 0;
+    int assessment = -1;
+};
+
+class qzAppState {
+public:
+    static constexpr const char* kUserDataFile = "userdata_mk71b3.xml";
+
+    explicit qzAppState(rt::Runtime& runtime);
+
+    // Start-up read: app version, device language, user-data file (counting this launch), then the
+    // toolbox of the current language, whose read ends by calling the callback.
+    void initialise(std::function<void()> callback);
+    void setDefaultLanguage();
+    void readHiScores();
+    bool writeAppState();
+    static std::string getDefaultXML();
+
+    void createUserID();
+    void createUserVariator();
+    void updateLevelScore(int level, double time = 0, int stars = 0, int crown = 0, int assessment = -1);
+    LevelStars getLevelStars(int level) const;
+    void addBlockClearTime(double seconds);
+    void updateAssessmentScore(int score);
+    void updateUserMood(int mood);
+    void updateUserAge(double age, const std::string& name = "");
+    void updateMuteState();
+    void addGameEndStatement(const std::string& text) { gameCorrectSentencesBank.push_back(text); }
+    void resetGameEndStatements() { gameCorrectSentencesBank.clear(); }
+
+    // Toolbox store.
+    void readToolbox(bool callBack = true);
+    bool writeToolboxState();
+    void addToolboxStatement(const std::string& text);
+    void addToolboxRelevancy(const std::string& group);
+    void removeToolboxRelevancy(const std::string& group);
+    void addToolboxRelevancyBase();
+    void reorganise() { readToolbox(false); }
+    static nlohmann::json getDefaultToolbox();
+    // "userdata_toolbox_<lang>_.json"; a language code that is not letters, digits, '-' or '_'
+    // (at most 16) falls back to the default language's file.
+    std::string toolboxFileName() const;
+    std::vector<std::string> toolboxStatements() const;
+    std::vector<std::string> toolboxRelevancy() const;
+
+    // Direct access to an element of the document (created when missing), for the few attributes
+    // that the main object changes itself before calling writeAppState.
+    pugi::xml_node element(const char* name);
+    const pugi::xml_document& document() const { return appXML; }
+
+    // Mirrors of the file.
+    int GAME_NUM = 0;
+    int UNLOCKED_LEVEL = 1;
+    int LAST_LEVEL = 0;
+    int LAUNCH_NUM = 0;
+    bool VIEWED_ONBOARD = false;
+    int LAST_ASSESSMENT_SCORE = 0;
+    int TOTAL_BLOCKS = 0;
+    double TOTAL_BLOCKS_AVG = 0;
+    bool SOUND_ON = true;
+    std::string USER_ID = "0";
+    double USER_VARIATOR = 0.5;
+    double USER_AGE = 0;
+    std::string USER_NAME;
+    std::string currentLang = "en";
+    int CURRENT_MOOD = 3;
+    int currentGender = 0;
+
+    // State of the run.
+    std::string APP_VERSION = "0.0";
+    int HI_SCORE = 0;
+    bool PUSH_NOTIFICATIONS_ON = true;
+    int CURRENT_LEVEL = 1;
+    int CURRENT_LEVEL_BLOCKS_GOAL = 0;
+    std::string CURRENT_TOPIC;
+    std::string CURRENT_ASSESSMENT_TOPIC;
+    bool CURRENT_IS_POSITIVE = false;
+    double positiveChance = std::nan(""); // not set before the first block game
+    bool IS_TOOLBOX_LEVEL = false;
+    int TOTAL_LEVELS = 0;
+    int DAILY_LEVELS_PLAYED = 0;
+    bool DO_CREATE_GAME = false;
+    std::string VARIATION_NAME;
+    int timeTaken = 0;
+    int crownWon = 0;
+    bool IN_GAME = false;
+    std::string defaultLang = "en";
+    bool isRTL = false;
+    bool IS_PUSH_LAUNCH = false;
+    std::string gender = "m";
+    bool hasGenders = true;
+    std::vector<std::string> genders { "M", "F", "O" };
+    std::vector<std::pair<std::string, std::string>> supported_languages;
+    std::vector<std::string> gameCorrectSentencesBank;
+    nlohmann::json toolbox;
+
+private:
+    void useDefaultDocument();
+    void readStoredValues();
+    void keepAside(const std::string& fileName);
+
+    rt::Runtime& m_rt;
+    pugi::xml_document appXML;
+    std::function<void()> initCallback;
+};
+
+// Number parsing of stored attribute texts: an absent or empty text reads 0, a text that is not a
+// number is NaN. Whole-number fields take the integer part (NaN becomes 0).
+double attributeNumber(const pugi::xml_attribute& attribute);
+int attributeWhole(const pugi::xml_attribute& attribute);
+// The shortest text that reads back as the same double ("0.1", "40", "2.5").
+std::string shortestNumberText(double value);
+// A language code usable in a file name: letters, digits, '-' or '_', 1 to 16 characters.
+bool isSafeLanguageCode(const std::string& code);
+
+} // namespace qz
