@@ -1,0 +1,61 @@
+#include "PlatformServices.h"
+
+#include "Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace rt {
+
+namespace {
+
+std::string lowerScheme(const std::string& url)
+{
+    size_t colon = url.find(':');
+    if (colon == std::string::npos)
+        return {};
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+        [](unsigned char c) { return char(std::tolower(c)); });
+    return scheme;
+}
+
+} // namespace
+
+bool isOpenableUrl(const std::string& url)
+{
+    // A space or control character has no place in an address and is how a second command or a
+    // forged header would be smuggled into whatever receives it.
+    bool hasForbidden = std::any_of(url.begin(), url.end(), [](char ch) {
+        auto c = static_cast<unsigned char>(ch);
+        return c <= 0x20 || c == 0x7F;
+    });
+    if (hasForbidden)
+        return false;
+    const std::string scheme = lowerScheme(url);
+    const std::string rest = url.substr(std::min(url.size(), scheme.size() + 1));
+    if (scheme == "http" || scheme == "https")
+        return rest.size() > 2 && rest.compare(0, 2, "//") == 0 && rest[2] != '/';
+    if (scheme == "mailto")
+        return !rest.empty();
+    return false;
+}
+
+bool DesktopUrlOpener::open(const std::string& url)
+{
+    if (!isOpenableUrl(url)) {
+        devLog("url: refused to open " + url);
+        return false;
+    }
+    devLog("url: opening " + url);
+    // SDL hands the address to the desktop's opener as one argument, with no shell in between.
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        devLog(std::string("url: SDL_OpenURL failed: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace rt

@@ -1,0 +1,236 @@
+#include "Storage.h"
+
+#include "Log.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errnoText() { return std::strerror(errno); }
+
+// Retries on EINTR and short writes; a failure leaves errno set.
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+// Without this the rename itself may be lost on power failure, bringing back the old file (or none).
+bool syncDirectory(const std::string& dir)
+{
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string parentOf(const std::string& path)
+{
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Length of the well-formed sequence at the start of `s`, or 0 when the first byte begins none.
+// `maximalPrefix` receives how many bytes form the longest ill-formed prefix, so that a truncated
+// sequence becomes one U+FFFD rather than one per byte.
+size_t validSequenceLength(std::string_view s, size_t& maximalPrefix)
+{
+    auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char lead = b(0);
+    maximalPrefix = 1;
+    if (lead < 0x80)
+        return 1;
+    size_t length;
+    unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            lo = 0xA0; // overlong
+        else if (lead == 0xED)
+            hi = 0x9F; // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            lo = 0x90; // overlong
+        else if (lead == 0xF4)
+            hi = 0x8F; // above U+10FFFF
+    } else
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if (i >= s.size())
+            return 0;
+        unsigned char c = b(i);
+        bool ok = i == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
+        if (!ok)
+            return 0;
+        maximalPrefix = i + 1;
+    }
+    return length;
+}
+
+} // namespace
+
+std::string sanitizeUtf8(std::string_view bytes)
+{
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        size_t prefix = 0;
+        size_t n = validSequenceLength(bytes, prefix);
+        if (n > 0) {
+            out.append(bytes.substr(0, n));
+            bytes.remove_prefix(n);
+        } else {
+            out.append(replacement);
+            bytes.remove_prefix(prefix);
+        }
+    }
+    return out;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view contents)
+{
+    // The temporary file lives beside the target: rename is only atomic within one file system.
+    const std::string dir = parentOf(path);
+    std::string temp = dir + "/." + fs::path(path).filename().string() + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        devLog("storage: cannot create a temporary file for " + path + ": " + errnoText());
+        return false;
+    }
+    auto fail = [&](const char* step) {
+        std::string reason = errnoText();
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.c_str());
+        devLog(std::string("storage: ") + step + " failed for " + path + ": " + reason);
+        return false;
+    };
+    if (!writeAll(fd, contents))
+        return fail("write");
+    if (::fsync(fd) != 0)
+        return fail("fsync");
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return fail("close");
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return fail("rename");
+    // The new contents are in place either way; only their durability across a power cut is in doubt.
+    if (!syncDirectory(dir))
+        devLog("storage: fsync of directory " + dir + " failed: " + errnoText());
+    return true;
+}
+
+Storage::Storage(std::string directory) : m_dir(std::move(directory))
+{
+    std::error_code ec;
+    fs::create_directories(m_dir, ec);
+    if (ec)
+        devLog("storage: cannot create directory " + m_dir + ": " + ec.message());
+}
+
+std::string Storage::pathOf(const std::string& fileName) const { return (fs::path(m_dir) / fileName).string(); }
+
+bool Storage::exists(const std::string& fileName) const
+{
+    std::error_code ec;
+    return fs::exists(pathOf(fileName), ec);
+}
+
+std::optional<std::string> Storage::readText(const std::string& fileName) const
+{
+    const std::string path = pathOf(fileName);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            devLog("storage: cannot open " + path + ": " + errnoText());
+        return std::nullopt;
+    }
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        devLog("storage: " + path + " is not a readable file");
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(size_t(st.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            devLog("storage: cannot read " + path + ": " + errnoText());
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return sanitizeUtf8(bytes);
+}
+
+bool Storage::writeAtomic(const std::string& fileName, std::string_view contents)
+{
+    return writeFileAtomic(pathOf(fileName), contents);
+}
+
+std::string Storage::keepAside(const std::string& fileName, long long timestampMs)
+{
+    const std::string base = fileName + ".bad-" + std::to_string(timestampMs);
+    std::string name = base;
+    // Two bad files within one millisecond must not overwrite each other's evidence.
+    for (int counter = 1; exists(name); ++counter)
+        name = base + "-" + std::to_string(counter);
+    if (::rename(pathOf(fileName).c_str(), pathOf(name).c_str()) != 0) {
+        devLog("storage: cannot keep " + pathOf(fileName) + " aside: " + errnoText());
+        return {};
+    }
+    devLog("storage: kept unusable file " + fileName + " aside as " + name);
+    return name;
+}
+
+std::string Storage::defaultDirectory()
+{
+    if (char* pref = SDL_GetPrefPath("qz", "qz")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        return dir;
+    }
+    devLog(std::string("storage: SDL_GetPrefPath failed: ") + SDL_GetError());
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/qz";
+    return "./qz-data";
+}
+
+} // namespace rt

@@ -1,0 +1,157 @@
+#include "FakePlatform.h"
+#include "runtime/Device.h"
+#include "runtime/Log.h"
+#include "runtime/PlatformServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+class LogCapture {
+public:
+    LogCapture() : m_id(rt::addLogSink([this](std::string_view line) { lines.emplace_back(line); })) { }
+    ~LogCapture() { rt::removeLogSink(m_id); }
+    std::vector<std::string> lines;
+
+private:
+    int m_id;
+};
+
+} // namespace
+
+TEST(OpenableUrl, OnlyWebAndMailAddressesWithoutSpacesOrControls)
+{
+    struct Case {
+        std::string url;
+        bool openable;
+    } cases[] = {
+        { "http://example.org", true },
+        { "https://example.org/path?q=1&r=2#top", true },
+        { "HTTPS://EXAMPLE.ORG", true },
+        { "Http://example.org", true },
+        { "mailto:someone@example.org?subject=Hi", true },
+        { "MAILTO:someone@example.org", true },
+        // No shell is involved, so shell characters are just characters of the address.
+        { "https://x;rm -rf", false }, // refused for the space only
+        { "https://x;rm%20-rf", true },
+        { "https://x/$(id)`id`|&", true },
+        { "", false },
+        { "example.org", false },
+        { "http:", false },
+        { "http://", false },
+        { "http:///etc/passwd", false },
+        { "https:example.org", false },
+        { "mailto:", false },
+        { "javascript:alert(1)", false },
+        { "JAVASCRIPT:alert(1)", false },
+        { "file:///etc/passwd", false },
+        { "tel:+972000000", false },
+        { "sms:+972000000", false },
+        { "data:text/html,hi", false },
+        { "ftp://example.org", false },
+        { "httpx://example.org", false },
+        { " https://example.org", false },
+        { "http://a b", false },
+        { "https://example.org/\n", false },
+        { "https://example.org/\r\nX-Injected: 1", false },
+        { "https://example.org/\t", false },
+        { std::string("https://example.org/\0x", 21), false },
+        { "https://example.org/\x7F", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::isOpenableUrl(c.url), c.openable) << '"' << c.url << '"';
+}
+
+TEST(FakeUrlOpener, HandsOnOpenableAddressesUnchangedAndRecordsRefusals)
+{
+    qztest::FakeUrlOpener opener;
+    EXPECT_TRUE(opener.open("https://x;rm%20-rf"));
+    EXPECT_TRUE(opener.open("mailto:a@example.org"));
+    EXPECT_FALSE(opener.open("javascript:alert(1)"));
+    EXPECT_EQ(opener.opened, (std::vector<std::string> { "https://x;rm%20-rf", "mailto:a@example.org" }));
+    EXPECT_EQ(opener.requested.size(), 3u);
+}
+
+TEST(DesktopUrlOpener, RefusesOtherSchemesWithADeveloperLine)
+{
+    rt::DesktopUrlOpener opener;
+    for (const char* url : { "file:///etc/passwd", "javascript:alert(1)", "http://a b" }) {
+        LogCapture log;
+        EXPECT_FALSE(opener.open(url)) << url;
+        ASSERT_EQ(log.lines.size(), 1u) << url;
+        EXPECT_NE(log.lines[0].find("refused"), std::string::npos) << log.lines[0];
+    }
+}
+
+TEST(DesktopDevice, LocaleFromTheEnvironmentOrEnglish)
+{
+    struct Case {
+        const char* lang;
+        const char* expected;
+    } cases[] = {
+        { "C.UTF-8", "en" },
+        { "C", "en" },
+        { "POSIX", "en" },
+        { nullptr, "en" },
+        { "de_DE.UTF-8", "de_DE" },
+        { "he_IL", "he_IL" },
+        { "pt", "pt" },
+    };
+    ScopedEnv language("LANGUAGE", nullptr);
+    ScopedEnv all("LC_ALL", nullptr);
+    ScopedEnv messages("LC_MESSAGES", nullptr);
+    for (const auto& c : cases) {
+        ScopedEnv lang("LANG", c.lang);
+        EXPECT_EQ(rt::DesktopDevice().locale(), c.expected) << (c.lang ? c.lang : "(unset)");
+        EXPECT_EQ(rt::DesktopDevice("ar_EG").locale(), "ar_EG");
+    }
+}
+
+TEST(DesktopDevice, DescribesItselfAsNeitherPhone)
+{
+    rt::DesktopDevice device("en");
+    EXPECT_EQ(device.runtimeVersion().rfind("DESKTOP ", 0), 0u) << device.runtimeVersion();
+    EXPECT_EQ(device.manufacturer(), "desktop");
+    // A version number the stores would accept: digits separated by dots.
+    const std::string v = device.appVersion();
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(v.find_first_not_of("0123456789."), std::string::npos) << v;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(v.front())) && std::isdigit(static_cast<unsigned char>(v.back()))) << v;
+}
+
+TEST(FakeDevice, PosesAsEachPlatform)
+{
+    EXPECT_EQ(qztest::FakeDevice::android().runtimeVersion().rfind("AND ", 0), 0u);
+    EXPECT_EQ(qztest::FakeDevice::ios().runtimeVersion().rfind("IOS ", 0), 0u);
+    EXPECT_EQ(qztest::FakeDevice::desktop().runtimeVersion().rfind("DESKTOP ", 0), 0u);
+}

@@ -1,0 +1,323 @@
+#include "runtime/Storage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "qz-storage-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        m_path = pattern;
+        // Traversable, so that a child that gave up root can still reach the directories below.
+        fs::permissions(m_path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        for (auto& entry : fs::recursive_directory_iterator(m_path, ec))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+void writePlain(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::optional<std::string> readPlain(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    if (!fs::is_regular_file(p) || !in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> namesIn(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `body` in a forked child, where it may limit itself (file size, user) without touching the
+// test process; returns the child's exit code.
+int exitCodeInChild(const std::function<bool()>& body)
+{
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body() ? 0 : 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Distinguishable and of different lengths, so a mixture or a cut shows.
+std::string bigContents(char tag, size_t bytes)
+{
+    std::string s;
+    for (int line = 0; s.size() < bytes; ++line)
+        s += std::string(1, tag) + " line " + std::to_string(line) + " of a complete file\n";
+    s += "END\n";
+    return s;
+}
+
+} // namespace
+
+TEST(StorageAtomicWrite, KilledWriterLeavesAbsentOrOneCompleteFile)
+{
+    TempDir tmp;
+    const std::string target = (tmp.path() / "state.xml").string();
+    const std::string first = bigContents('A', 48 * 1024);
+    const std::string second = bigContents('B', 24 * 1024);
+
+    std::mt19937 rng(20240607);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    bool everPresent = false;
+    int seenFirst = 0, seenSecond = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (int i = kill;; ++i)
+                rt::writeFileAtomic(target, i % 2 ? second : first);
+        }
+        ::usleep(useconds_t(delayUs(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+        auto contents = readPlain(target);
+        if (!contents) {
+            ASSERT_FALSE(everPresent) << "file vanished after kill " << kill;
+            continue;
+        }
+        everPresent = true;
+        if (*contents == first)
+            ++seenFirst;
+        else if (*contents == second)
+            ++seenSecond;
+        else
+            FAIL() << "after kill " << kill << " the file holds " << contents->size() << " bytes of neither content";
+    }
+    // Both contents showing up proves the kills landed while the writer was busy, not before it began.
+    EXPECT_GT(seenFirst, 0);
+    EXPECT_GT(seenSecond, 0);
+
+    // Temporary files of killed writers stay behind; they must not get in the way. Finding some
+    // shows that kills also landed between the temporary's creation and its rename.
+    const auto leftovers = namesIn(tmp.path()).size() - 1;
+    EXPECT_GT(leftovers, 0u);
+    rt::Storage storage(tmp.path().string());
+    ASSERT_TRUE(storage.writeAtomic("state.xml", "after the crashes"));
+    EXPECT_EQ(storage.readText("state.xml"), "after the crashes");
+    for (const auto& name : namesIn(tmp.path()))
+        EXPECT_TRUE(name == "state.xml" || name.rfind(".state.xml.tmp-", 0) == 0) << name;
+}
+
+TEST(StorageAtomicWrite, FailedWriteKeepsOldFileAndLeavesNoTemporary)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string(const fs::path& dir)> prepare; // returns the path to write
+        std::function<void()> inChild;
+    };
+    const std::string old = "old contents\n";
+    const Case cases[] = {
+        { "directory does not exist", [](const fs::path& dir) { return (dir / "missing" / "f.txt").string(); }, [] {} },
+        { "directory is read-only",
+            [&](const fs::path& dir) {
+                writePlain(dir / "f.txt", old);
+                fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
+                        fs::perms::others_exec);
+                return (dir / "f.txt").string();
+            },
+            [] {
+                // Root writes anywhere; an ordinary user meets the permission.
+                if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                    ::_exit(2);
+            } },
+        { "disk full part-way through",
+            [&](const fs::path& dir) {
+                writePlain(dir / "f.txt", old);
+                return (dir / "f.txt").string();
+            },
+            [] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit { 4096, 4096 };
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            } },
+        { "target is a directory",
+            [&](const fs::path& dir) {
+                fs::create_directories(dir / "f.txt" / "inside");
+                return (dir / "f.txt").string();
+            },
+            [] {} },
+    };
+    const std::string big = bigContents('N', 64 * 1024);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const fs::path dir = tmp.path() / "d";
+        fs::create_directory(dir);
+        const std::string target = c.prepare(dir);
+        const auto before = namesIn(dir);
+        const auto oldBytes = readPlain(target);
+
+        EXPECT_EQ(exitCodeInChild([&] {
+            c.inChild();
+            return rt::writeFileAtomic(target, big);
+        }),
+            1);
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(namesIn(dir), before);
+        if (fs::is_regular_file(target)) {
+            EXPECT_EQ(readPlain(target), oldBytes);
+        }
+    }
+}
+
+TEST(StorageFiles, WriteReadAndExistInANewNestedDirectory)
+{
+    TempDir tmp;
+    rt::Storage storage((tmp.path() / "a" / "b").string());
+    EXPECT_FALSE(storage.exists("user.xml"));
+    EXPECT_EQ(storage.readText("user.xml"), std::nullopt);
+
+    ASSERT_TRUE(storage.writeAtomic("user.xml", "<user/>"));
+    EXPECT_TRUE(storage.exists("user.xml"));
+    ASSERT_TRUE(storage.writeAtomic("user.xml", "<user name=\"x\"/>"));
+    EXPECT_EQ(storage.readText("user.xml"), "<user name=\"x\"/>");
+    EXPECT_EQ(namesIn(storage.directory()), std::vector<std::string> { "user.xml" });
+}
+
+TEST(StorageFiles, ReadOfADirectoryIsNothing)
+{
+    TempDir tmp;
+    rt::Storage storage(tmp.path().string());
+    fs::create_directory(tmp.path() / "sub");
+    EXPECT_EQ(storage.readText("sub"), std::nullopt);
+}
+
+TEST(StorageFiles, ReadReplacesInvalidUtf8)
+{
+    TempDir tmp;
+    rt::Storage storage(tmp.path().string());
+    writePlain(tmp.path() / "t.txt", "ok \xFF \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE2\x82");
+    EXPECT_EQ(storage.readText("t.txt"), "ok \xEF\xBF\xBD \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xEF\xBF\xBD");
+}
+
+TEST(SanitizeUtf8, ReplacesEachIllFormedSequenceOnce)
+{
+    const std::string R = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string in, out;
+    } cases[] = {
+        { "empty", "", "" },
+        { "ascii with nul", std::string("a\0b", 3), std::string("a\0b", 3) },
+        { "two, three and four byte sequences", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80" },
+        { "highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF" },
+        { "lone continuation bytes", "a\x80\xBF" "b", "a" + R + R + "b" },
+        { "bytes that never occur", "\xC0\xC1\xF5\xFF", R + R + R + R },
+        { "overlong slash", "\xC0\xAF", R + R },
+        { "overlong three bytes", "\xE0\x80\xAF", R + R + R },
+        { "surrogate", "\xED\xA0\x80", R + R + R },
+        { "above U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R },
+        { "truncated three-byte sequence in the middle", "x\xE2\x82y", "x" + R + "y" },
+        { "truncated four-byte sequence at the end", "x\xF0\x9F\x98", "x" + R },
+        { "lead byte followed by ascii", "\xC3" "A", R + "A" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::sanitizeUtf8(c.in), c.out) << c.name;
+}
+
+TEST(StorageKeepAside, RenamesWithTimestampAndNeverOverwritesEarlierOnes)
+{
+    TempDir tmp;
+    rt::Storage storage(tmp.path().string());
+    ASSERT_TRUE(storage.writeAtomic("user.xml", "first broken"));
+    EXPECT_EQ(storage.keepAside("user.xml", 1700000000123), "user.xml.bad-1700000000123");
+    EXPECT_FALSE(storage.exists("user.xml"));
+
+    ASSERT_TRUE(storage.writeAtomic("user.xml", "second broken"));
+    EXPECT_EQ(storage.keepAside("user.xml", 1700000000123), "user.xml.bad-1700000000123-1");
+
+    EXPECT_EQ(storage.readText("user.xml.bad-1700000000123"), "first broken");
+    EXPECT_EQ(storage.readText("user.xml.bad-1700000000123-1"), "second broken");
+    EXPECT_EQ(storage.keepAside("user.xml", 1700000000999), "");
+}
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
+TEST(StorageDefaultDirectory, FollowsTheEnvironmentAndFallsBack)
+{
+    TempDir tmp;
+    const std::string xdg = (tmp.path() / "xdg").string();
+    const std::string home = (tmp.path() / "home").string();
+    struct Case {
+        const char* name;
+        const char* xdgDataHome;
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        { "data home", xdg.c_str(), home.c_str(), xdg + "/qz/qz" },
+        { "home only", nullptr, home.c_str(), home + "/.local/share/qz/qz" },
+        { "home cannot hold it", nullptr, "/proc/qz-no-home", "/proc/qz-no-home/.local/share/qz" },
+        { "neither", nullptr, nullptr, "./qz-data" },
+    };
+    for (const auto& c : cases) {
+        ScopedEnv x("XDG_DATA_HOME", c.xdgDataHome);
+        ScopedEnv h("HOME", c.home);
+        EXPECT_EQ(rt::Storage::defaultDirectory(), c.expected) << c.name;
+    }
+}
