@@ -1,0 +1,156 @@
+#include "DesktopApp.h"
+
+#include "runtime/AppLifecycle.h"
+#include "runtime/Clock.h"
+#include "runtime/Input.h"
+#include "runtime/Log.h"
+#include "runtime/Runtime.h"
+#include "runtime/Stage.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace desktop {
+
+DesktopApp::DesktopApp(const Options& options, rt::Runtime& runtime, SDL_Renderer* renderer)
+    : m_options(options)
+    , m_runtime(runtime)
+    , m_sdlRenderer(renderer)
+    , m_renderer(renderer)
+{
+    SDL_StartTextInput();
+}
+
+int DesktopApp::run()
+{
+    rt::MonotonicClock& clock = m_runtime.clock;
+    double lastFrameMs = clock.nowMs();
+    double nextFrameMs = lastFrameMs;
+    for (int frame = 0; !m_quit;) {
+        waitUntil(nextFrameMs);
+        drainEvents();
+        if (m_quit)
+            break;
+        double nowMs = clock.nowMs();
+        double dt = std::min((nowMs - lastFrameMs) / 1000.0, kMaxDtSeconds);
+        lastFrameMs = nowMs;
+        if (rt::runFrame(m_runtime, dt) || m_needsDraw) {
+            draw();
+            SDL_RenderPresent(m_sdlRenderer);
+            m_needsDraw = false;
+        }
+        if (m_options.frames > 0 && ++frame >= m_options.frames)
+            break;
+        // A late frame starts the next one at once instead of trying to catch up.
+        nextFrameMs = std::max(nextFrameMs + kFrameMs, clock.nowMs());
+    }
+    if (!m_options.screenshot.empty() && !saveScreenshot())
+        return 1;
+    return 0;
+}
+
+void DesktopApp::waitUntil(double deadlineMs)
+{
+    for (;;) {
+        double remaining = deadlineMs - m_runtime.clock.nowMs();
+        if (remaining <= 0 || m_quit)
+            return;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, int(std::ceil(remaining))))
+            handleEvent(event);
+    }
+}
+
+void DesktopApp::drainEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+}
+
+void DesktopApp::handleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        m_quit = true;
+        return;
+    case SDL_WINDOWEVENT:
+        handleWindowEvent(event);
+        return;
+    case SDL_APP_WILLENTERBACKGROUND:
+        setActive(false);
+        return;
+    case SDL_APP_DIDENTERFOREGROUND:
+        setActive(true);
+        return;
+    case SDL_TEXTINPUT:
+        if (keyboard.onTextInput)
+            keyboard.onTextInput(event.text.text);
+        m_needsDraw = true;
+        return;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_BACKSPACE && keyboard.onBackspace)
+            keyboard.onBackspace();
+        else if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) && keyboard.onReturn)
+            keyboard.onReturn();
+        m_needsDraw = true;
+        return;
+    default:
+        if (m_runtime.input.handleSdlEvent(event))
+            m_needsDraw = true;
+    }
+}
+
+void DesktopApp::handleWindowEvent(const SDL_Event& event)
+{
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        setActive(false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        setActive(true);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h) == 0 && w > 0 && h > 0)
+            m_runtime.stage.resize(w, h);
+        m_needsDraw = true;
+        break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+        m_needsDraw = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopApp::setActive(bool active)
+{
+    // Focus and the mobile background events both report the same change; pass on each change once.
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active)
+        m_runtime.lifecycle.activate();
+    else
+        m_runtime.lifecycle.deactivate();
+}
+
+void DesktopApp::draw() { m_renderer.render(m_runtime.stage); }
+
+bool DesktopApp::saveScreenshot()
+{
+    draw();
+    if (m_renderer.savePng(m_options.screenshot))
+        return true;
+    std::fprintf(stderr, "qz: cannot save the screenshot to %s\n", m_options.screenshot.c_str());
+    return false;
+}
+
+} // namespace desktop

@@ -1,0 +1,30 @@
+#pragma once
+// The desktop launcher's command line. The app itself never sees it: the launcher turns it into
+// window settings, service settings and the few app settings it may override for previews.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct Options {
+    int width = 540;
+    int height = 960;
+    std::string dataDir; // empty: the platform's private directory
+    std::string masterUrl; // empty: the build's master table
+    std::string locale; // empty: the system's locale
+    int frames = 0; // 0: run until the window closes
+    std::string screenshot; // PNG of the last frame, written on exit
+    bool headless = false;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options;
+    std::string error; // one line, set when options is empty
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& args); // without the program name
+std::string usageText();
+
+} // namespace desktop
