@@ -26,6 +26,12 @@ public:
     void drawText(const TextField&, const Matrix& global, const ColorTransform&) override;
     void drawSvg(const SvgImage&, const Matrix& global, const ColorTransform&) override;
 
+    // The texture cache, for tests and the debug console: how many textures it holds, how often it
+    // rasterised, and after how many undrawn frames a texture is dropped.
+    size_t cachedTextureCount() const;
+    uint64_t rasterizationCount() const;
+    void setMaxIdleFrames(int frames);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

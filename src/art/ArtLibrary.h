@@ -1,0 +1,31 @@
+#pragma once
+// The app's SVG artwork under <assetsDir>/art, by name: "star" is art/star.svg. Images are drawn at
+// a design size; the renderer rasterises them at the size they are shown with.
+#include "runtime/SvgImage.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace art {
+
+class ArtLibrary {
+public:
+    explicit ArtLibrary(std::string assetsDir) : m_assetsDir(std::move(assetsDir)) { }
+
+    const std::string& assetsDir() const { return m_assetsDir; }
+    std::string pathOf(std::string_view artName) const;
+    bool has(std::string_view artName) const;
+
+    // The image with its top-left corner at the origin, named after the artwork. A missing file
+    // is logged and gives an image that draws nothing, so a screen goes on without it.
+    std::shared_ptr<rt::SvgImage> image(std::string_view artName, double width, double height) const;
+    // The image centred on the origin inside a holder of the artwork's name, so scaling and
+    // rotating the holder turn it about its middle.
+    rt::DisplayObjectPtr centredImage(std::string_view artName, double width, double height) const;
+
+private:
+    std::string m_assetsDir;
+};
+
+} // namespace art
