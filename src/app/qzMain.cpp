@@ -1,0 +1,285 @@
+#include "qzMain.h"
+
+#include "app/qzSoundTable.h"
+#include "engagement/qzAnalytics.h"
+#include "runtime/AppLifecycle.h"
+#include "runtime/Clock.h"
+#include "runtime/DebugConsole.h"
+#include "runtime/Device.h"
+#include "runtime/Http.h"
+#include "runtime/Log.h"
+#include "runtime/PlatformServices.h"
+#include "runtime/Scheduler.h"
+#include "runtime/Sound.h"
+#include "runtime/Stage.h"
+#include "state/qzAppState.h"
+#include "ui/qzLoading.h"
+#include "ui/qzMessage.h"
+#include "ui/qzUtils.h"
+
+#include <cmath>
+
+namespace qz {
+
+rt::Stage* qzMain::s_stage = nullptr;
+
+qzMain::qzMain(rt::Runtime& runtime, qzSettings settings)
+    : rt::DisplayObject("main")
+    , m_rt(runtime)
+    , m_settings(std::move(settings))
+{
+    USE_GATEWAY = m_settings.useGateway;
+}
+
+qzMain::~qzMain()
+{
+    if (s_stage == &m_rt.stage)
+        s_stage = nullptr;
+}
+
+rt::Stage* qzMain::getStage() { return s_stage; }
+
+double qzMain::getRealScale() { return s_stage ? realScaleFor(s_stage->stageWidth()) : 1.0; }
+
+void qzMain::setColor(rt::DisplayObject& object, uint32_t color) { object.colorTransform = rt::ColorTransform::flatColor(color); }
+
+void qzMain::tweenColor(const rt::DisplayObjectPtr& object, uint32_t color, double amount, double seconds)
+{
+    m_rt.scheduler.tween(object, seconds).tint(color, amount);
+}
+
+rt::Scheduler& qzMain::scheduler() { return m_rt.scheduler; }
+
+// --- Start-up ------------------------------------------------------------------------------
+
+void qzMain::onAddedToStage()
+{
+    // The start-up runs once, however often the root is put on a stage.
+    if (m_started)
+        return;
+    m_started = true;
+    // Sound plays mixed with other apps' audio and touch input arrives as touch points on every
+    // platform this runtime serves; the stage is top-left aligned and never scaled.
+    seed = int(m_rt.random.next() * 100000);
+    loadSounds();
+    s_stage = &m_rt.stage;
+
+    m_appState = std::make_unique<qzAppState>(m_rt);
+    m_appState->initialise([this] { getData(); });
+
+    startDebugConsole();
+    startNotifications();
+    initAnalytics();
+    launchTime = m_rt.clock.nowMs();
+
+    std::weak_ptr<const void> self = weak_from_this();
+    m_rt.lifecycle.onActivate(self, [this] { activateApp(); });
+    m_rt.lifecycle.onDeactivate(self, [this] { deactivateApp(); });
+}
+
+void qzMain::loadSounds()
+{
+    for (auto& sound : kSoundTable)
+        m_rt.sound.load(std::string(sound.id), std::string(sound.file));
+}
+
+void qzMain::startDebugConsole()
+{
+    double scale = getRealScale() * 1.8;
+    m_console = std::make_shared<rt::DebugConsole>(m_settings.debugPassword, 20, 50, 350, 150, scale);
+    m_console->visible = false;
+    // Over everything the app shows, screens added later included.
+    m_rt.stage.addChild(m_console);
+}
+
+void qzMain::startNotifications()
+{
+    if (!isMobileDevice())
+        return;
+    logC("Mobile device detected.");
+    m_rt.notifications.initialise();
+    if (isAndroid())
+        m_rt.notifications.registerChannel("qz", "DA Divo reminders", "Local notification");
+    m_rt.notifications.onInvoked = [this](bool wasActive, int id, const std::string& payload) {
+        logC(std::string("was app active when notification was dispatched? ") + (wasActive ? "true" : "false"));
+        logC("notificationId: " + std::to_string(id));
+        logC("payload: " + payload);
+    };
+}
+
+// --- Lifecycle -----------------------------------------------------------------------------
+
+double qzMain::getRunningTime() const
+{
+    if (launchTime < 0)
+        return 0;
+    return (m_rt.clock.nowMs() - launchTime) / 1000.0;
+}
+
+void qzMain::activateApp()
+{
+    double seconds = getRunningTime();
+    if (seconds <= 1)
+        return;
+    trackEvent("App", "Activate", "running time", std::trunc(seconds));
+    if (seconds > 20 * 60) {
+        launchTime = m_rt.clock.nowMs();
+        resetApp();
+    }
+}
+
+void qzMain::deactivateApp()
+{
+    double seconds = getRunningTime();
+    if (seconds > 0.3)
+        trackEvent("App", "Deactivate", "running time", std::trunc(seconds));
+}
+
+void qzMain::resetApp()
+{
+    if (m_appState && m_appState->IN_GAME) {
+        m_appState->DAILY_LEVELS_PLAYED = 0;
+        eQuitGame();
+    } else {
+        createMap();
+    }
+}
+
+void qzMain::reloadAppData()
+{
+    removeMap();
+    removeMenu();
+    getData();
+}
+
+// --- Platform ------------------------------------------------------------------------------
+
+bool qzMain::isIOS() const { return m_rt.device.runtimeVersion().find("IOS") != std::string::npos; }
+
+bool qzMain::isAndroid() const { return m_rt.device.runtimeVersion().find("AND") != std::string::npos; }
+
+void qzMain::playSound(const std::string& id, double volume) { m_rt.sound.play(id, volume); }
+
+void qzMain::logC(const std::string& text)
+{
+    if (m_console)
+        m_console->log(text);
+    else
+        rt::devLog(text);
+}
+
+void qzMain::showDebug()
+{
+    // The test reminder joins this once reminders exist.
+    if (m_console)
+        m_console->visible = true;
+}
+
+void qzMain::onTextInput(const std::string& text)
+{
+    if (m_console)
+        m_console->typed(text);
+}
+
+// --- Screen stack --------------------------------------------------------------------------
+
+qzMessage* qzMain::createMessage(const std::string& text, std::function<void()> followUp, uint32_t color,
+    const std::string& buttonLabel, bool keepText)
+{
+    bool rtl = m_appState && m_appState->isRTL && !keepText;
+    auto message = std::make_shared<qzMessage>(*this, rtl ? qzUtils::toRTL(text) : text, std::move(followUp), color, buttonLabel);
+    addChild(message);
+    return message.get();
+}
+
+void qzMain::createLoading(const std::string& text)
+{
+    auto loading = std::make_shared<qzLoading>(*this, text);
+    loading->name = "loading";
+    addChild(loading);
+}
+
+void qzMain::doneLoading()
+{
+    if (rt::DisplayObject* loading = childByName("loading"))
+        removeChild(loading);
+}
+
+void qzMain::createMap()
+{
+    removeMap();
+    logC("createMap: the level map is not part of this build yet.");
+}
+
+void qzMain::removeMap()
+{
+    if (rt::DisplayObject* map = childByName("map"))
+        removeChild(map);
+}
+
+void qzMain::removeMenu()
+{
+    if (rt::DisplayObject* menu = childByName("menu"))
+        removeChild(menu);
+}
+
+void qzMain::eQuitGame()
+{
+    if (m_appState)
+        m_appState->IN_GAME = false;
+    createMap();
+}
+
+// --- Content loading -----------------------------------------------------------------------
+
+void qzMain::getData() { createLoading(); }
+
+// --- Telemetry and analytics ---------------------------------------------------------------
+
+void qzMain::trackQZBlock(const BlockReport& report)
+{
+    if (!m_appState)
+        return;
+    BlockRecordContext context { m_settings.bundleId, m_rt.device.locale(), m_rt.device.runtimeVersion(),
+        m_rt.device.manufacturer(), levelNameForTelemetry };
+    rt::HttpRequest request;
+    request.url = m_settings.researchUrl;
+    request.query = blockRecordFields(report, *m_appState, context);
+    // The answer is ignored and a failure is lost: records are never retried or stored.
+    m_rt.http.send(std::move(request), [](const rt::HttpResult&) { });
+}
+
+void qzMain::initAnalytics()
+{
+    m_analytics = std::make_unique<qzAnalytics>(m_rt.analytics, m_rt.storage, m_rt.random, m_settings.analyticsUrl,
+        m_settings.analyticsProperty);
+    m_appState->createUserID();
+    m_analytics->setUserId(m_appState->USER_ID);
+    AnalyticsSystemInfo info;
+    info.screenWidth = m_rt.stage.stageWidth();
+    info.screenHeight = m_rt.stage.stageHeight();
+    info.language = m_rt.device.locale();
+    info.runtimeVersion = m_rt.device.runtimeVersion();
+    m_analytics->setSystemInfo(info);
+    trackView("Main");
+}
+
+void qzMain::trackView(const std::string& name)
+{
+    if (!m_analytics) {
+        logC("trackEvent: the analytics client is not started");
+        return;
+    }
+    m_analytics->trackPageView(name);
+}
+
+void qzMain::trackEvent(const std::string& category, const std::string& action, const std::string& label, double value)
+{
+    if (!m_analytics) {
+        logC("trackEvent: the analytics client is not started");
+        return;
+    }
+    m_analytics->trackEvent(category, action, label, value < 0 ? -1 : long(std::trunc(value)));
+}
+
+} // namespace qz

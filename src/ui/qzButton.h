@@ -1,0 +1,52 @@
+#pragma once
+// The one push button: a label on a background that widens to fit it, with a pressed look and a
+// click sound. It does not act on its own: its owner listens for taps on it.
+#include "runtime/DisplayObject.h"
+
+#include <string>
+#include <vector>
+
+namespace rt {
+class Shape;
+class TextField;
+} // namespace rt
+
+namespace qz {
+
+class qzMain;
+
+class qzButton : public rt::DisplayObject {
+public:
+    static constexpr double origW = 148.75; // width of the background as drawn
+    static constexpr double kHeight = 74;
+
+    explicit qzButton(qzMain& main, std::string label = "");
+
+    // Puts the label in and fits the background to it. With `recenter`, a button placed at a
+    // position keeps its centre there however wide the label makes it.
+    void setButton(const std::string& label = "", bool recenter = false);
+    // Centres the button on its parent's origin.
+    void centerOnStage();
+    const std::string& label() const { return txt_str; }
+
+    rt::Shape& bg() { return *m_bg; }
+    rt::TextField& txt() { return *m_txt; }
+
+    void onAddedToStage() override;
+    void onRemovedFromStage() override;
+
+private:
+    void press();
+    void release();
+    void drawBackground(double width);
+    void dropOwnListeners();
+
+    qzMain& m_main;
+    std::string txt_str;
+    std::shared_ptr<rt::Shape> m_bg;
+    std::shared_ptr<rt::TextField> m_txt;
+    double m_bgWidth = origW;
+    std::vector<int> m_ownListeners;
+};
+
+} // namespace qz

@@ -1,0 +1,142 @@
+#include "qzLoading.h"
+
+#include "app/qzMain.h"
+#include "runtime/Scheduler.h"
+#include "runtime/Shape.h"
+#include "runtime/Stage.h"
+#include "runtime/TextField.h"
+
+#include <cwctype>
+#include <locale.h>
+#include <string>
+
+namespace qz {
+
+namespace {
+constexpr uint32_t kCircleColor = 0x1F6B45;
+
+// One petal of the rosette: a circle off the clip's origin, so turning the clip moves it round.
+std::shared_ptr<rt::DisplayObject> makeLoadingCirc(double s)
+{
+    auto circ = std::make_shared<rt::Shape>("qzLoadingCirc");
+    circ->circle(0, -70 * s, 46 * s, kCircleColor, 0.9);
+    return circ;
+}
+} // namespace
+
+std::string toUpperText(const std::string& utf8)
+{
+    static locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    std::wstring wide;
+    const char* p = utf8.data();
+    const char* end = p + utf8.size();
+    // Decode by hand: mbrtowc would need the process locale to be UTF-8.
+    while (p < end) {
+        unsigned char c = *p;
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        if (p + len > end)
+            len = 1;
+        wchar_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
+        for (int k = 1; k < len; ++k)
+            cp = (cp << 6) | (p[k] & 0x3F);
+        wide += utf8Locale ? wchar_t(towupper_l(wint_t(cp), utf8Locale)) : wchar_t(std::towupper(wint_t(cp)));
+        p += len;
+    }
+    std::string out;
+    for (wchar_t w : wide) {
+        uint32_t cp = uint32_t(w);
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+qzLoading::qzLoading(qzMain& main, std::string message)
+    : rt::DisplayObject("loading")
+    , m_main(main)
+    , txt(std::move(message))
+{
+    drawMessage(txt);
+}
+
+void qzLoading::drawMessage(const std::string& text, uint32_t color)
+{
+    if (color != 0)
+        m_color = color;
+    removeAllChildren();
+    m_circles.clear();
+    txt = text;
+    rt::Stage* stage = qzMain::getStage();
+    double W = stage ? stage->stageWidth() : 640;
+    double H = stage ? stage->stageHeight() : 960;
+    double s = qzMain::realScaleFor(W);
+
+    auto bg = std::make_shared<rt::Shape>("bg");
+    bg->rect(0, 0, W, H, m_color);
+    addChild(bg);
+
+    m_txt = std::make_shared<rt::TextField>();
+    m_txt->name = "txt";
+    m_txt->setFont(rt::TextField::kMessageFont);
+    m_txt->setSize(32 * s);
+    m_txt->setColor(0x000000);
+    m_txt->setAlign(rt::TextAlign::Center);
+    m_txt->setMultiline(true);
+    m_txt->setWordWrap(true);
+    m_txt->setFieldWidth(W - 100 * s);
+    m_txt->setText(toUpperText(text) + std::string(10, '\n') + m_main.settings().loadingNotice);
+    m_txt->setFieldHeight(m_txt->textHeight() + 50 * s);
+    m_txt->x = 50 * s;
+    m_txt->y = (H - m_txt->textHeight()) / 2 + 100 * s;
+    addChild(m_txt);
+
+    for (int i = 0; i < totalcircs; ++i) {
+        auto circ = makeLoadingCirc(s);
+        circ->x = W / 2;
+        circ->y = H / 2;
+        circ->scaleX = circ->scaleY = 0.1;
+        circ->rotation = 45;
+        addChild(circ);
+        m_circles.push_back(circ);
+    }
+    if (onStage())
+        startCircles();
+}
+
+void qzLoading::startCircles()
+{
+    auto& scheduler = m_main.scheduler();
+    for (int i = 0; i < totalcircs; ++i) {
+        scheduler.killTweensOf(m_circles[size_t(i)].get());
+        scheduler.tween(m_circles[size_t(i)], 1)
+            .delay(0.01 * i)
+            .scale(i / 8.0)
+            .to(rt::TweenProp::Rotation, 405)
+            .tint(0xFFFFFF, i / 8.0)
+            .repeat(-1)
+            .yoyo(true);
+    }
+}
+
+void qzLoading::onAddedToStage() { startCircles(); }
+
+void qzLoading::onRemovedFromStage()
+{
+    for (auto& c : m_circles)
+        m_main.scheduler().killTweensOf(c.get());
+}
+
+} // namespace qz

@@ -1,0 +1,43 @@
+#pragma once
+// The loading overlay that covers the stage while content is fetched: a coloured screen with an
+// upper-case message, a notice line and a pulsing, turning rosette of eight circles.
+#include "runtime/DisplayObject.h"
+
+#include <string>
+
+namespace rt {
+class TextField;
+} // namespace rt
+
+namespace qz {
+
+class qzMain;
+
+class qzLoading : public rt::DisplayObject {
+public:
+    static constexpr int totalcircs = 8;
+    static constexpr uint32_t kDefaultColor = 0x389968;
+
+    qzLoading(qzMain& main, std::string message = "");
+
+    void drawMessage(const std::string& text, uint32_t color = 0);
+    rt::TextField* textField() { return m_txt.get(); }
+    uint32_t color() const { return m_color; }
+
+    void onAddedToStage() override;
+    void onRemovedFromStage() override;
+
+private:
+    void startCircles();
+
+    qzMain& m_main;
+    std::string txt;
+    uint32_t m_color = kDefaultColor;
+    std::shared_ptr<rt::TextField> m_txt;
+    std::vector<std::shared_ptr<rt::DisplayObject>> m_circles;
+};
+
+// Upper case by the rules of the C.UTF-8 locale (letters without case stay as they are).
+std::string toUpperText(const std::string& utf8);
+
+} // namespace qz

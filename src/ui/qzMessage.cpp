@@ -1,0 +1,76 @@
+#include "qzMessage.h"
+
+#include "app/qzMain.h"
+#include "runtime/Scheduler.h"
+#include "runtime/Shape.h"
+#include "runtime/Stage.h"
+#include "runtime/TextField.h"
+#include "ui/qzButton.h"
+
+namespace qz {
+
+qzMessage::qzMessage(qzMain& main, std::string text, std::function<void()> cb, uint32_t color, const std::string& buttonLabel)
+    : rt::DisplayObject("message")
+    , m_main(main)
+    , txt(std::move(text))
+    , m_color(color == 0 ? kDefaultColor : color)
+    , callback(std::move(cb))
+{
+    rt::Stage* stage = qzMain::getStage();
+    double W = stage ? stage->stageWidth() : 640;
+    double H = stage ? stage->stageHeight() : 960;
+    double s = qzMain::realScaleFor(W);
+
+    // Covering the whole screen also keeps touches from reaching what lies beneath.
+    auto backdrop = std::make_shared<rt::Shape>("bg");
+    backdrop->rect(0, 0, W, H, m_color);
+    addChild(backdrop);
+
+    m_field = std::make_shared<rt::TextField>();
+    m_field->name = "txt";
+    m_field->setFont(rt::TextField::kMessageFont);
+    m_field->setSize(32 * s);
+    m_field->setColor(0x000000);
+    m_field->setAlign(rt::TextAlign::Center);
+    m_field->setMultiline(true);
+    m_field->setWordWrap(true);
+    m_field->setFieldWidth(W - 100 * s);
+    m_field->setText(txt);
+    double textHeight = m_field->textHeight();
+    m_field->setFieldHeight(textHeight + 50 * s);
+    m_field->x = 50 * s;
+    m_field->y = (H - textHeight) / 2;
+    addChild(m_field);
+
+    m_button = std::make_shared<qzButton>(main, buttonLabel);
+    m_button->name = "button";
+    m_button->scaleX = m_button->scaleY = s;
+    m_button->x = W / 2 - m_button->width() / 2;
+    m_button->y = m_field->y + m_field->fieldHeight() + 100 * s;
+    addChild(m_button);
+
+    alpha = 0;
+}
+
+void qzMessage::onAddedToStage()
+{
+    m_main.scheduler().tween(std::static_pointer_cast<rt::DisplayObject>(shared_from_this()), 0.5).to(rt::TweenProp::Alpha, 1);
+    m_button->removeAllTouchListeners();
+    m_button->addTouchListener(rt::TouchType::Tap, [this](rt::TouchEvent&) { close(); });
+}
+
+void qzMessage::onRemovedFromStage() { m_main.scheduler().killAllOf(this); }
+
+void qzMessage::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    auto followUp = std::move(callback);
+    // The follow-up belongs to the app, not to the dialog, which is gone by the time it runs.
+    if (followUp)
+        m_main.scheduler().delayedCall(m_main.weak_from_this(), 0.1, std::move(followUp));
+    removeFromParent();
+}
+
+} // namespace qz

@@ -1,0 +1,46 @@
+#pragma once
+// The app's single modal dialog: a full-screen coloured panel with a centred text and one button.
+// A tap on the button removes the dialog at once and runs the follow-up 0.1 s later, once.
+#include "runtime/DisplayObject.h"
+
+#include <functional>
+#include <string>
+
+namespace rt {
+class TextField;
+} // namespace rt
+
+namespace qz {
+
+class qzButton;
+class qzMain;
+
+class qzMessage : public rt::DisplayObject {
+public:
+    static constexpr uint32_t kDefaultColor = 0xD0E076;
+
+    // The text arrives ready for display (the caller converts right-to-left texts).
+    qzMessage(qzMain& main, std::string text, std::function<void()> callback = {}, uint32_t color = 0,
+        const std::string& buttonLabel = "OK");
+
+    qzButton* button() { return m_button.get(); }
+    rt::TextField* textField() { return m_field.get(); }
+    uint32_t color() const { return m_color; }
+    const std::string& text() const { return txt; }
+
+    void onAddedToStage() override;
+    void onRemovedFromStage() override;
+
+private:
+    void close();
+
+    qzMain& m_main;
+    std::string txt;
+    uint32_t m_color;
+    std::function<void()> callback;
+    std::shared_ptr<rt::TextField> m_field;
+    std::shared_ptr<qzButton> m_button;
+    bool m_closed = false;
+};
+
+} // namespace qz
