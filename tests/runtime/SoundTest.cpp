@@ -1,0 +1,284 @@
+// The sound player over SDL_mixer and the app's table of effects, played through the dummy
+// audio driver the test registration selects.
+#include "runtime/Log.h"
+#include "runtime/Sound.h"
+#include "app/qzSoundTable.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::string assetsDir()
+{
+    const char* dir = std::getenv("QZ_ASSETS_DIR");
+    return dir ? dir : "";
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// Collects developer log lines while alive.
+class LogCapture {
+public:
+    LogCapture()
+        : m_id(rt::addLogSink([this](std::string_view line) { lines.emplace_back(line); }))
+    {
+    }
+    ~LogCapture() { rt::removeLogSink(m_id); }
+    int count(const std::string& part) const
+    {
+        int n = 0;
+        for (auto& line : lines)
+            n += line.find(part) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines;
+
+private:
+    int m_id;
+};
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value)
+        : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+std::vector<int> playingChannels()
+{
+    std::vector<int> channels;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        if (Mix_Playing(c))
+            channels.push_back(c);
+    return channels;
+}
+
+} // namespace
+
+TEST(SoundTable, IdsAndFilesAreUniqueAndUnderSfx)
+{
+    std::set<std::string_view> ids, files;
+    for (auto& sound : qz::kSoundTable) {
+        EXPECT_TRUE(ids.insert(sound.id).second) << "duplicate id " << sound.id;
+        EXPECT_TRUE(files.insert(sound.file).second) << "duplicate file " << sound.file;
+        EXPECT_EQ(sound.file.substr(0, 4), "sfx/") << sound.file;
+        EXPECT_EQ(sound.file.substr(sound.file.size() - 4), ".mp3") << sound.file;
+    }
+    EXPECT_EQ(qz::kSoundTable.size(), 29u);
+}
+
+TEST(SoundTable, EveryEffectLoadsAndIsADistinctShortSound)
+{
+    ASSERT_FALSE(assetsDir().empty());
+    LogCapture log;
+    rt::SoundPlayer player;
+    ASSERT_TRUE(player.hasAudioDevice());
+    std::set<std::string> contents;
+    for (auto& sound : qz::kSoundTable) {
+        std::string id(sound.id);
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(player.load(id, std::string(sound.file)));
+        EXPECT_TRUE(player.isLoaded(id));
+        double seconds = player.durationSeconds(id);
+        EXPECT_GE(seconds, 0.1);
+        EXPECT_LE(seconds, 1.5);
+        std::string bytes = readFile(assetsDir() + "/" + std::string(sound.file));
+        EXPECT_GT(bytes.size(), 0u);
+        EXPECT_LT(bytes.size(), 40u * 1024u) << "effects are meant to stay small";
+        EXPECT_TRUE(contents.insert(bytes).second) << "same file content as another effect";
+    }
+    EXPECT_EQ(log.count("sound:"), 0);
+}
+
+TEST(SoundPlayer, AbsolutePathsAndAnExplicitAssetsDirectoryResolve)
+{
+    std::string file = assetsDir() + "/sfx/touch.mp3";
+    rt::SoundPlayer elsewhere("/nonexistent");
+    EXPECT_TRUE(elsewhere.load("abs", file));
+    EXPECT_FALSE(elsewhere.load("rel", "sfx/touch.mp3"));
+    elsewhere.setAssetsDirectory(assetsDir() + "/");
+    EXPECT_TRUE(elsewhere.load("rel", "sfx/touch.mp3"));
+}
+
+TEST(SoundPlayer, MissingFileIsSilentAndLoggedOnce)
+{
+    LogCapture log;
+    rt::SoundPlayer player;
+    EXPECT_FALSE(player.load("ghost", "sfx/no-such-effect.mp3"));
+    EXPECT_FALSE(player.load("ghost", "sfx/no-such-effect.mp3"));
+    EXPECT_FALSE(player.isLoaded("ghost"));
+    EXPECT_EQ(player.durationSeconds("ghost"), 0.0);
+    player.play("ghost", 0.5);
+    player.play("ghost", 0.5);
+    EXPECT_TRUE(playingChannels().empty());
+    EXPECT_EQ(log.count("no-such-effect.mp3"), 1);
+    // The app asked for it, so its tests see it on every machine.
+    ASSERT_EQ(player.history().size(), 2u);
+    EXPECT_EQ(player.history().back().id, "ghost");
+}
+
+TEST(SoundPlayer, FileThatIsNotAudioIsSilentAndLogged)
+{
+    std::filesystem::path file = std::filesystem::temp_directory_path() / ("qz-sound-test-" + std::to_string(getpid()) + ".mp3");
+    std::ofstream(file) << "not an mp3";
+    LogCapture log;
+    {
+        rt::SoundPlayer player;
+        EXPECT_FALSE(player.load("broken", file.string()));
+        player.play("broken");
+        EXPECT_TRUE(playingChannels().empty());
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(log.count(file.string()), 1);
+}
+
+TEST(SoundPlayer, ReloadingAnIdReplacesItsEffect)
+{
+    rt::SoundPlayer player;
+    ASSERT_TRUE(player.load("fx", "sfx/touch.mp3"));
+    double shortOne = player.durationSeconds("fx");
+    ASSERT_TRUE(player.load("fx", "sfx/bell.mp3"));
+    EXPECT_GT(player.durationSeconds("fx"), shortOne);
+    EXPECT_FALSE(player.load("fx", "sfx/no-such-effect.mp3"));
+    EXPECT_FALSE(player.isLoaded("fx"));
+}
+
+TEST(SoundPlayer, UnknownIdIsSilentUnrecordedAndLoggedOnce)
+{
+    LogCapture log;
+    rt::SoundPlayer player;
+    player.play("tuoch");
+    player.play("tuoch");
+    EXPECT_TRUE(player.history().empty());
+    EXPECT_TRUE(playingChannels().empty());
+    EXPECT_EQ(log.count("tuoch"), 1);
+}
+
+TEST(SoundPlayer, WithoutAnAudioDeviceEverythingIsSilent)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-audio-driver");
+    LogCapture log;
+    {
+        rt::SoundPlayer player;
+        EXPECT_FALSE(player.hasAudioDevice());
+        for (auto& sound : qz::kSoundTable)
+            EXPECT_FALSE(player.load(std::string(sound.id), std::string(sound.file)));
+        player.play("touch", 0.2);
+        player.play("reject");
+        player.setMuted(true);
+        player.play("touch");
+        player.setMuted(false);
+        player.stopAll();
+        EXPECT_EQ(player.durationSeconds("touch"), 0.0);
+        ASSERT_EQ(player.history().size(), 2u);
+        EXPECT_EQ(player.history()[0].id, "touch");
+    }
+    EXPECT_EQ(log.count("sound:"), 1) << "one line for the missing device, none per file";
+}
+
+TEST(SoundPlayer, RecordsVolumesClampedToTheUnitRange)
+{
+    rt::SoundPlayer player;
+    ASSERT_TRUE(player.load("touch", "sfx/touch.mp3"));
+    struct Case {
+        double asked, recorded;
+    };
+    const Case cases[] = { { 0.2, 0.2 }, { 0.5, 0.5 }, { 1.0, 1.0 }, { 1.7, 1.0 }, { -0.3, 0.0 } };
+    for (auto& c : cases)
+        player.play("touch", c.asked);
+    player.play("touch");
+    ASSERT_EQ(player.history().size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(player.history()[i].id, "touch");
+        EXPECT_DOUBLE_EQ(player.history()[i].volume, cases[i].recorded) << "asked " << cases[i].asked;
+    }
+    EXPECT_DOUBLE_EQ(player.history().back().volume, 1.0) << "default volume";
+}
+
+TEST(SoundPlayer, OverlappingPlaysOfOneEffectKeepTheirOwnVolumes)
+{
+    rt::SoundPlayer player;
+    ASSERT_TRUE(player.load("bell", "sfx/bell.mp3"));
+    player.play("bell", 0.25);
+    player.play("bell", 1.0);
+    std::vector<int> channels = playingChannels();
+    ASSERT_EQ(channels.size(), 2u);
+    std::multiset<int> volumes { Mix_Volume(channels[0], -1), Mix_Volume(channels[1], -1) };
+    EXPECT_EQ(volumes, (std::multiset<int> { 32, MIX_MAX_VOLUME }));
+    player.stopAll();
+    EXPECT_TRUE(playingChannels().empty());
+}
+
+TEST(SoundPlayer, MuteSilencesPlayingEffectsAndStopsRecording)
+{
+    rt::SoundPlayer player;
+    ASSERT_TRUE(player.load("bell", "sfx/bell.mp3"));
+    player.play("bell", 0.6);
+    EXPECT_EQ(playingChannels().size(), 1u);
+    player.setMuted(true);
+    EXPECT_TRUE(player.muted());
+    EXPECT_TRUE(playingChannels().empty());
+    player.play("bell", 0.6);
+    EXPECT_TRUE(playingChannels().empty());
+    EXPECT_EQ(player.history().size(), 1u);
+    player.setMuted(false);
+    player.play("bell", 0.3);
+    EXPECT_EQ(playingChannels().size(), 1u);
+    ASSERT_EQ(player.history().size(), 2u);
+    EXPECT_DOUBLE_EQ(player.history().back().volume, 0.3);
+}
+
+TEST(SoundPlayer, ABurstBeyondTheChannelsDropsEffectsButRecordsThem)
+{
+    rt::SoundPlayer player;
+    ASSERT_TRUE(player.load("bell", "sfx/bell.mp3"));
+    for (int i = 0; i < 40; ++i)
+        player.play("bell", 0.1);
+    EXPECT_EQ(playingChannels().size(), std::size_t(Mix_AllocateChannels(-1)));
+    EXPECT_GE(Mix_AllocateChannels(-1), 16);
+    EXPECT_EQ(player.history().size(), 40u);
+}
+
+TEST(SoundPlayer, HistoryKeepsOnlyTheMostRecentPlays)
+{
+    rt::SoundPlayer player;
+    player.load("a", "sfx/no-such-effect.mp3");
+    for (std::size_t i = 0; i < rt::SoundPlayer::kHistoryLimit + 44; ++i)
+        player.play("a", double(i % 100) / 100.0);
+    ASSERT_EQ(player.history().size(), rt::SoundPlayer::kHistoryLimit);
+    std::size_t last = rt::SoundPlayer::kHistoryLimit + 43;
+    EXPECT_DOUBLE_EQ(player.history().back().volume, double(last % 100) / 100.0);
+    EXPECT_DOUBLE_EQ(player.history().front().volume, double((last - rt::SoundPlayer::kHistoryLimit + 1) % 100) / 100.0);
+}
