@@ -131,6 +131,15 @@ std::vector<std::string> demoTables()
     return tables;
 }
 
+// glibc merges small freed blocks only at the next large allocation, which would bill the
+// previous table's frees to the next read. One large allocation here does that work now.
+void finishDeferredFrees()
+{
+    void* block = std::malloc(64 * 1024);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 void BM_ReadLargeTable(benchmark::State& state)
 {
     const std::string& text = largeTable();
@@ -142,6 +151,7 @@ void BM_ReadLargeTable(benchmark::State& state)
         // Freeing the table is not reading it (the Python side frees outside its timing too).
         state.PauseTiming();
         table = {};
+        finishDeferredFrees();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));

@@ -4,8 +4,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qz {
 namespace {
@@ -14,7 +17,7 @@ namespace {
 // piece-by-piece rule (split everywhere, rejoin while the count is odd), and it lets one pass
 // over the text find records and cells together.
 
-// The characters the scan stops at; everything else is skipped in a tight loop.
+// The characters the scan stops at; every other byte is only ever looked at in bulk.
 template<bool SplitRecords>
 constexpr std::array<bool, 256> makeStopCharacters()
 {
@@ -28,38 +31,36 @@ constexpr std::array<bool, 256> makeStopCharacters()
 template<bool SplitRecords>
 constexpr std::array<bool, 256> kStopCharacters = makeStopCharacters<SplitRecords>();
 
-constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// Non-zero when some byte of `word` equals `byte` (the classic zero-byte test on word ^ pattern).
-constexpr std::uint64_t hasByte(std::uint64_t word, unsigned char byte)
+template<bool SplitRecords>
+std::uint64_t stopMaskOf(const char* block, std::size_t length)
 {
-    std::uint64_t diff = word ^ (kLowBits * byte);
-    return (diff - kLowBits) & ~diff & kHighBits;
+    std::uint64_t mask = 0;
+    for (std::size_t j = 0; j < length; ++j)
+        mask |= std::uint64_t(kStopCharacters<SplitRecords>[static_cast<unsigned char>(block[j])]) << j;
+    return mask;
 }
 
-// Index of the next stop character at or after `i`, or `size`. Content is mostly plain text, so
-// whole words are tested first. On little-endian machines the lowest flagged byte is exact (the
-// zero-byte test only errs above a true match); elsewhere the byte loop finds the place.
+// One bit per byte of a 64-byte block, set where the byte is a stop character. The scan visits
+// only those bits, so the plain text between commas and quotes costs a few vector compares.
 template<bool SplitRecords>
-std::size_t findStop(const char* chars, std::size_t i, std::size_t size)
+std::uint64_t stopMaskOfBlock(const char* block)
 {
-    while (i + 8 <= size) {
-        std::uint64_t word;
-        std::memcpy(&word, chars + i, 8);
-        std::uint64_t found = hasByte(word, '"') | hasByte(word, ',');
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i cr = _mm_set1_epi8('\r');
+    std::uint64_t mask = 0;
+    for (int part = 0; part < 4; ++part) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, comma));
         if constexpr (SplitRecords)
-            found |= hasByte(word, '\r');
-        if (found) {
-            if constexpr (std::endian::native == std::endian::little)
-                return i + std::size_t(std::countr_zero(found) / 8);
-            break;
-        }
-        i += 8;
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, cr));
+        mask |= std::uint64_t(unsigned(_mm_movemask_epi8(found))) << (16 * part);
     }
-    while (i < size && !kStopCharacters<SplitRecords>[static_cast<unsigned char>(chars[i])])
-        ++i;
-    return i;
+    return mask;
+#else
+    return stopMaskOf<SplitRecords>(block, 64);
+#endif
 }
 
 constexpr bool isTrimmed(char c)
@@ -153,30 +154,32 @@ void scanTable(std::string_view text, Visitor& visitor)
         recordSwallowedCr = false;
     };
 
-    for (std::size_t i = 0;; ++i) {
-        i = findStop<SplitRecords>(chars, i, size);
-        if (i == size)
-            break;
-        switch (chars[i]) {
-        case '"':
-            inQuotes = !inQuotes;
-            recordHasQuote = true;
-            break;
-        case ',':
-            if (!inQuotes)
+    for (std::size_t base = 0; base < size; base += 64) {
+        std::uint64_t stops = base + 64 <= size ? stopMaskOfBlock<SplitRecords>(chars + base)
+                                                : stopMaskOf<SplitRecords>(chars + base, size - base);
+        for (; stops; stops &= stops - 1) {
+            const std::size_t i = base + std::size_t(std::countr_zero(stops));
+            switch (chars[i]) {
+            case '"':
+                inQuotes = !inQuotes;
+                recordHasQuote = true;
+                break;
+            case ',':
+                if (!inQuotes)
+                    endCell(i);
+                else if (joinedAt == none)
+                    joinedAt = i;
+                break;
+            default: // '\r', a stop only while splitting records
+                if (inQuotes) {
+                    recordSwallowedCr = true;
+                    cellSwallowedCr = true;
+                    break;
+                }
                 endCell(i);
-            else if (joinedAt == none)
-                joinedAt = i;
-            break;
-        default: // '\r', a stop only while splitting records
-            if (inQuotes) {
-                recordSwallowedCr = true;
-                cellSwallowedCr = true;
+                endRecord(i);
                 break;
             }
-            endCell(i);
-            endRecord(i);
-            break;
         }
     }
     endCell(size);

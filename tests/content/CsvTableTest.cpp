@@ -143,7 +143,8 @@ TEST(CsvTable, AgreesWithTheRulesTakenLiterallyOnRandomTexts)
     };
     for (int round = 0; round < 3000; ++round) {
         std::string text;
-        const std::size_t length = next() % 40;
+        // Long enough to cross the reader's 64-byte blocks, short enough to hit many edge cases.
+        const std::size_t length = next() % 160;
         for (std::size_t i = 0; i < length; ++i)
             text += alphabet[next() % std::size(alphabet)];
         SCOPED_TRACE(testing::PrintToString(text));
