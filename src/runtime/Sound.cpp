@@ -96,9 +96,14 @@ bool SoundPlayer::load(const std::string& id, const std::string& path)
     if (!m_open)
         return false;
     std::string file = resolve(path);
-    // Opened here rather than by Mix_LoadWAV so a missing file is logged with the reason.
+    // Opened and closed here rather than by Mix_LoadWAV: a missing file is logged with the reason,
+    // and SDL_mixer 2.6 leaks the stream it was told to free when the file is not audio.
     SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
-    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    Mix_Chunk* chunk = nullptr;
+    if (stream) {
+        chunk = Mix_LoadWAV_RW(stream, 0);
+        SDL_RWclose(stream);
+    }
     if (!chunk) {
         logOnce(m_loggedFiles, file, "sound: cannot load \"" + id + "\" from " + file + " (" + Mix_GetError() + "); it is silent");
         return false;
