@@ -34,7 +34,7 @@ struct ClipPlayback {
     bool loop = false; // wraps from the last frame to the first instead of stopping
     int firstFrame = 1; // where a loop wraps to
     int lastFrame = 0; // stops (or wraps) after this frame; 0: the clip's last frame
-    std::function<void()> onComplete; // when a non-looping playback reaches its last frame
+    std::function<void()> onComplete {}; // when a non-looping playback reaches its last frame
 };
 
 class Clip : public DisplayObject {
