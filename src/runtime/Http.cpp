@@ -1,0 +1,413 @@
+#include "Http.h"
+
+#include "Utf8.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <chrono>
+#include <deque>
+#include <limits>
+#include <map>
+#include <mutex>
+
+namespace rt {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr long kMaxRedirects = 10;
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpFailure failureKind(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+        return HttpFailure::None;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+    case CURLE_QUIC_CONNECT_ERROR:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_PROXY:
+    // Only our own callbacks abort with these: the body cap and the idle time-out.
+    case CURLE_WRITE_ERROR:
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_ABORTED_BY_CALLBACK:
+        return HttpFailure::Io;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+        return HttpFailure::Security;
+    default:
+        return HttpFailure::Other;
+    }
+}
+
+// One request from send() until its callback has run. Heap-allocated so the address handed to
+// curl's callbacks stays valid while the containers around it change.
+struct Transfer {
+    HttpClient::RequestId id = 0;
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    bool attached = false;
+
+    bool hasOwner = false;
+    std::weak_ptr<const void> owner;
+    HttpCallback done;
+
+    long idleTimeoutMs = 0;
+    size_t maxBodyBytes = 0;
+    SteadyClock::time_point lastActivity;
+    curl_off_t lastDownloaded = 0;
+    curl_off_t lastUploaded = 0;
+    std::string rawBody;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    HttpResult result;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() { releaseCurl(); }
+
+    bool ownerGone() const { return hasOwner && owner.expired(); }
+
+    void releaseCurl()
+    {
+        if (attached)
+            curl_multi_remove_handle(multi, easy);
+        attached = false;
+        if (easy)
+            curl_easy_cleanup(easy);
+        easy = nullptr;
+        curl_slist_free_all(headers);
+        headers = nullptr;
+    }
+
+    void markActivity() { lastActivity = SteadyClock::now(); }
+
+    bool idleTooLong() const
+    {
+        return idleTimeoutMs > 0
+            && SteadyClock::now() - lastActivity >= std::chrono::milliseconds(idleTimeoutMs);
+    }
+};
+
+size_t onBodyBytes(char* data, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    size_t bytes = size * count;
+    transfer.markActivity();
+    if (transfer.rawBody.size() + bytes > transfer.maxBodyBytes) {
+        transfer.result.bodyTooLarge = true;
+        return 0; // a short count makes curl stop with CURLE_WRITE_ERROR
+    }
+    transfer.rawBody.append(data, bytes);
+    return bytes;
+}
+
+size_t onHeaderBytes(char*, size_t size, size_t count, void* user)
+{
+    static_cast<Transfer*>(user)->markActivity();
+    return size * count;
+}
+
+// curl calls this on every pass of curl_multi_perform, also while nothing moves, which is what
+// makes a millisecond idle limit possible without a total time limit.
+int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (downloaded != transfer.lastDownloaded || uploaded != transfer.lastUploaded) {
+        transfer.lastDownloaded = downloaded;
+        transfer.lastUploaded = uploaded;
+        transfer.markActivity();
+        return 0;
+    }
+    if (transfer.idleTooLong()) {
+        transfer.result.idleTimedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+// Configures the easy handle; returns an error text when the request cannot be sent at all.
+std::string configure(Transfer& transfer, const HttpRequest& request)
+{
+    CURL* easy = transfer.easy;
+    const std::string url = buildRequestUrl(request);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "qz");
+
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyBytes);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderBytes);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    // Refuses a declared oversized body before any of it arrives; the write callback catches the
+    // rest (no length, or compressed).
+    auto declaredCap = std::min<unsigned long long>(request.maxBodyBytes, std::numeric_limits<curl_off_t>::max());
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(declaredCap));
+
+    if (request.idleTimeoutMs > 0) {
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.idleTimeoutMs);
+    }
+
+    bool hasExpect = false;
+    for (const auto& [name, value] : request.headers) {
+        std::string line = name + ": " + value;
+        hasExpect = hasExpect || equalsIgnoringCase(name, "Expect");
+        transfer.headers = curl_slist_append(transfer.headers, line.c_str());
+    }
+
+    if (request.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        // curl would otherwise wait up to a second for "100 Continue" before a larger body.
+        if (!hasExpect)
+            transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+    } else if (request.method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else {
+        return "unsupported HTTP method " + request.method;
+    }
+    if (transfer.headers)
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+    return {};
+}
+
+void fillResult(Transfer& transfer, CURLcode code)
+{
+    HttpResult& result = transfer.result;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &result.status);
+    const char* effectiveUrl = nullptr;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK && effectiveUrl)
+        result.effectiveUrl = effectiveUrl;
+    result.body = replaceInvalidUtf8(transfer.rawBody);
+    transfer.rawBody.clear();
+
+    if (code == CURLE_FILESIZE_EXCEEDED)
+        result.bodyTooLarge = true;
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        result.idleTimedOut = true; // the connect limit equals the idle limit
+
+    result.failure = failureKind(code);
+    if (result.bodyTooLarge) {
+        result.failure = HttpFailure::Io;
+        result.errorText = "response body over " + std::to_string(transfer.maxBodyBytes) + " bytes";
+    } else if (result.idleTimedOut) {
+        result.failure = HttpFailure::Io;
+        result.errorText = "no data for " + std::to_string(transfer.idleTimeoutMs) + " ms";
+    } else if (code != CURLE_OK) {
+        result.errorText = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+    } else if (result.status >= 400) {
+        result.failure = HttpFailure::Io;
+        result.errorText = "HTTP status " + std::to_string(result.status);
+    }
+    if (!result.errorText.empty())
+        result.errorText += " (" + (result.effectiveUrl.empty() ? std::string("no address") : result.effectiveUrl) + ")";
+}
+
+} // namespace
+
+struct HttpClient::Impl {
+    CURLM* multi = nullptr;
+    RequestId nextId = 1;
+    std::map<RequestId, std::unique_ptr<Transfer>> running;
+    // Finished, callback not yet run; cancel() may still remove them.
+    std::deque<std::unique_ptr<Transfer>> ready;
+    bool delivering = false;
+
+    void dropOrphans()
+    {
+        std::erase_if(running, [](const auto& entry) { return entry.second->ownerGone(); });
+        std::erase_if(ready, [](const auto& transfer) { return transfer->ownerGone(); });
+    }
+
+    void finish(RequestId id, CURLcode code)
+    {
+        auto found = running.find(id);
+        assert(found != running.end() && "a finished curl handle has no transfer");
+        std::unique_ptr<Transfer> transfer = std::move(found->second);
+        running.erase(found);
+        fillResult(*transfer, code);
+        transfer->releaseCurl();
+        ready.push_back(std::move(transfer));
+    }
+
+    std::unique_ptr<Transfer> takeReady(RequestId id)
+    {
+        auto found = std::find_if(ready.begin(), ready.end(), [id](const auto& t) { return t->id == id; });
+        if (found == ready.end())
+            return nullptr;
+        std::unique_ptr<Transfer> transfer = std::move(*found);
+        ready.erase(found);
+        return transfer;
+    }
+
+    RequestId start(bool hasOwner, const std::weak_ptr<const void>& owner, const HttpRequest& request, HttpCallback done)
+    {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->id = nextId++;
+        transfer->multi = multi;
+        transfer->hasOwner = hasOwner;
+        transfer->owner = owner;
+        transfer->done = std::move(done);
+        transfer->idleTimeoutMs = request.idleTimeoutMs;
+        transfer->maxBodyBytes = request.maxBodyBytes;
+        transfer->markActivity();
+        RequestId id = transfer->id;
+
+        // A request that cannot start still reports from poll(), never from inside send().
+        auto failEarly = [&](std::string text) {
+            transfer->result.failure = HttpFailure::Other;
+            transfer->result.errorText = std::move(text);
+            transfer->releaseCurl();
+            ready.push_back(std::move(transfer));
+            return id;
+        };
+        transfer->easy = curl_easy_init();
+        if (!transfer->easy)
+            return failEarly("curl_easy_init failed");
+        if (std::string error = configure(*transfer, request); !error.empty())
+            return failEarly(std::move(error));
+        if (CURLMcode code = curl_multi_add_handle(multi, transfer->easy); code != CURLM_OK)
+            return failEarly(curl_multi_strerror(code));
+        transfer->attached = true;
+        running.emplace(id, std::move(transfer));
+        return id;
+    }
+};
+
+HttpClient::HttpClient()
+    : m_impl(std::make_unique<Impl>())
+{
+    initCurlOnce();
+    m_impl->multi = curl_multi_init();
+    assert(m_impl->multi && "curl_multi_init failed");
+}
+
+HttpClient::~HttpClient()
+{
+    // Transfers detach from the multi handle as they are destroyed, so they go first.
+    m_impl->running.clear();
+    m_impl->ready.clear();
+    curl_multi_cleanup(m_impl->multi);
+}
+
+HttpClient::RequestId HttpClient::send(HttpRequest request, HttpCallback done)
+{
+    return m_impl->start(false, {}, request, std::move(done));
+}
+
+HttpClient::RequestId HttpClient::send(const std::weak_ptr<const void>& owner, HttpRequest request, HttpCallback done)
+{
+    return m_impl->start(true, owner, request, std::move(done));
+}
+
+void HttpClient::cancel(RequestId id)
+{
+    m_impl->running.erase(id);
+    m_impl->takeReady(id);
+}
+
+bool HttpClient::poll()
+{
+    Impl& impl = *m_impl;
+    if (impl.delivering)
+        return false; // a callback polling again would deliver out of order
+
+    impl.dropOrphans();
+    if (!impl.running.empty()) {
+        int stillRunning = 0;
+        curl_multi_perform(impl.multi, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(impl.multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            CURLcode code = message->data.result;
+            impl.finish(transfer->id, code);
+        }
+    }
+
+    // Callbacks may send, cancel or drop owners, so each delivery looks its transfer up afresh;
+    // requests that finish meanwhile wait for the next poll.
+    std::vector<RequestId> due;
+    for (const auto& transfer : impl.ready)
+        due.push_back(transfer->id);
+    bool delivered = false;
+    impl.delivering = true;
+    struct DeliveringGuard {
+        bool& flag;
+        ~DeliveringGuard() { flag = false; }
+    } guard { impl.delivering };
+    for (RequestId id : due) {
+        std::unique_ptr<Transfer> transfer = impl.takeReady(id);
+        if (!transfer)
+            continue;
+        std::shared_ptr<const void> keepOwner = transfer->owner.lock();
+        if (transfer->hasOwner && !keepOwner)
+            continue;
+        delivered = true;
+        if (transfer->done)
+            transfer->done(transfer->result);
+    }
+    return delivered;
+}
+
+size_t HttpClient::activeCount() const
+{
+    return m_impl->running.size() + m_impl->ready.size();
+}
+
+} // namespace rt

@@ -1,0 +1,419 @@
+// The HTTP client against real loopback servers, polled the way the frame loop polls it.
+#include "runtime/Http.h"
+
+#include "LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+using rt::HttpFailure;
+using rt::HttpRequest;
+using rt::HttpResult;
+
+constexpr auto kFrame = 16ms;
+constexpr int kMaxFrames = 200;
+
+// Polls once a frame until `finished` holds or the frame budget is spent.
+template<typename Predicate>
+bool pumpUntil(rt::HttpClient& client, Predicate finished, int maxFrames = kMaxFrames)
+{
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        client.poll();
+        if (finished())
+            return true;
+        std::this_thread::sleep_for(kFrame);
+    }
+    return finished();
+}
+
+HttpRequest get(std::string url)
+{
+    HttpRequest request;
+    request.url = std::move(url);
+    return request;
+}
+
+// A port that is bound but not listening refuses connections, and stays ours while it lives.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// A TLS server whose certificate nobody trusts.
+std::unique_ptr<httplib::Server> makeSelfSignedTlsServer()
+{
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+    auto server = std::make_unique<httplib::SSLServer>(cert, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return server;
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    HttpClientTest()
+    {
+        auto& http = server.server();
+        http.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            std::string lines;
+            for (const auto& [name, value] : req.params)
+                lines += name + "\t" + value + "\n";
+            res.set_content(lines, "text/plain");
+        });
+        http.Post("/post", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("X-Test") + "|" + req.get_header_value("Content-Type") + "|" + req.body,
+                "text/plain");
+        });
+        http.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect("/target", std::stoi(req.matches[1]));
+        });
+        http.Post(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_redirect("/target", std::stoi(req.matches[1]));
+        });
+        http.Get("/target", [](const httplib::Request&, httplib::Response& res) { res.set_content("GET", "text/plain"); });
+        http.Post("/target", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("POST " + req.body, "text/plain");
+        });
+        http.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("status page", "text/plain");
+        });
+        http.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "application/octet-stream", [this](size_t, size_t, httplib::DataSink& sink) {
+                sink.write(std::string(100, 'a').data(), 100);
+                lastByteAt = SteadyClock::now().time_since_epoch().count();
+                waitForRelease();
+                return false;
+            });
+        });
+        http.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(50, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0)
+                    std::this_thread::sleep_for(80ms);
+                return sink.write("0123456789", 10);
+            });
+        });
+        http.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(2000, 'x'), "application/octet-stream");
+        });
+        http.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 2000)
+                    sink.done();
+                else
+                    sink.write(std::string(500, 'x').data(), 500);
+                return true;
+            });
+        });
+        http.Get("/reset", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "application/octet-stream", [](size_t, size_t, httplib::DataSink& sink) {
+                sink.write(std::string(100, 'a').data(), 100);
+                return false; // the server drops the connection with 900 bytes owed
+            });
+        });
+        http.Get("/invalid-utf8", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("ok \xff \xc0\xaf \xed\xa0\x80 \xe2\x82 end \xd7\xa9", "text/plain");
+        });
+        http.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            waitForRelease();
+            res.set_content("late", "text/plain");
+        });
+        http.Get("/pair", [this](const httplib::Request&, httplib::Response& res) {
+            ++pairArrivals;
+            auto giveUp = SteadyClock::now() + 2s;
+            while (pairArrivals < 2 && SteadyClock::now() < giveUp)
+                std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(20ms); // answers only once the test has seen both arrive
+            res.set_content("pair", "text/plain");
+        });
+        http.Get("/fast", [](const httplib::Request&, httplib::Response& res) { res.set_content("fast", "text/plain"); });
+    }
+
+    void TearDown() override { release = true; }
+
+    void waitForRelease()
+    {
+        auto giveUp = SteadyClock::now() + 3s;
+        while (!release && SteadyClock::now() < giveUp)
+            std::this_thread::sleep_for(2ms);
+    }
+
+    HttpResult fetch(HttpRequest request)
+    {
+        std::optional<HttpResult> result;
+        client.send(std::move(request), [&](const HttpResult& r) { result = r; });
+        EXPECT_TRUE(pumpUntil(client, [&] { return result.has_value(); })) << "no answer within the frame budget";
+        return result.value_or(HttpResult {});
+    }
+
+    // Declared in this order so the client closes its connections before the server stops.
+    std::atomic<bool> release { false };
+    std::atomic<SteadyClock::rep> lastByteAt { 0 };
+    std::atomic<int> pairArrivals { 0 };
+    qztest::LoopbackServer server;
+    rt::HttpClient client;
+};
+
+TEST(HttpUrlTest, QueryFieldsArePercentEncodedAndJoined)
+{
+    struct Case {
+        std::string url;
+        std::vector<std::pair<std::string, std::string>> query;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "http://h/p", {}, "http://h/p" },
+        { "http://h/p", { { "a", "1" }, { "b", "2" } }, "http://h/p?a=1&b=2" },
+        { "http://h/p?x=0", { { "a", "1" } }, "http://h/p?x=0&a=1" },
+        { "http://h/p?", { { "a", "1" } }, "http://h/p?a=1" },
+        { "http://h/p#top", { { "a", "1" } }, "http://h/p?a=1#top" },
+        { "http://h/p", { { "a b&c", "x=y+z%" } }, "http://h/p?a%20b%26c=x%3Dy%2Bz%25" },
+        { "http://h/p", { { "k", "AZaz09-._~/?#" } }, "http://h/p?k=AZaz09-._~%2F%3F%23" },
+        { "http://h/p", { { "k", "\xd7\xa9" } }, "http://h/p?k=%D7%A9" },
+    };
+    for (const Case& c : cases) {
+        HttpRequest request;
+        request.url = c.url;
+        request.query = c.query;
+        EXPECT_EQ(rt::buildRequestUrl(request), c.expected) << c.url;
+    }
+}
+
+TEST_F(HttpClientTest, QueryFieldsArriveIntact)
+{
+    HttpRequest request = get(server.url("/echo?fixed=1"));
+    request.query = {
+        { "amp&eq=", "a&b=c" },
+        { "plus", "1+1 = 2" },
+        { "pct", "100%" },
+        { "hebrew", "שלום עולם" },
+        { "reserved", "/?#" },
+    };
+    HttpResult result = fetch(request);
+    ASSERT_TRUE(result.ok()) << result.errorText;
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.body,
+        "amp&eq=\ta&b=c\n"
+        "fixed\t1\n"
+        "hebrew\tשלום עולם\n"
+        "pct\t100%\n"
+        "plus\t1+1 = 2\n"
+        "reserved\t/?#\n");
+}
+
+TEST_F(HttpClientTest, PostSendsBodyAndHeaders)
+{
+    HttpRequest request = get(server.url("/post"));
+    request.method = "POST";
+    request.headers = { { "X-Test", "yes" }, { "Content-Type", "application/json" } };
+    request.body = R"({"answer":"כן"})" + std::string(2000, ' '); // long enough that curl would ask for 100-continue
+    HttpResult result = fetch(request);
+    ASSERT_TRUE(result.ok()) << result.errorText;
+    EXPECT_EQ(result.body, "yes|application/json|" + request.body);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowed)
+{
+    struct Case {
+        int status;
+        std::string method;
+        std::string expectedBody;
+    };
+    const Case cases[] = {
+        { 302, "GET", "GET" },
+        { 307, "GET", "GET" },
+        { 307, "POST", "POST payload" }, // 307 keeps the method and the body
+    };
+    for (const Case& c : cases) {
+        HttpRequest request = get(server.url("/redirect/" + std::to_string(c.status)));
+        request.method = c.method;
+        request.body = "payload";
+        HttpResult result = fetch(request);
+        ASSERT_TRUE(result.ok()) << c.status << " " << result.errorText;
+        EXPECT_EQ(result.status, 200);
+        EXPECT_EQ(result.body, c.expectedBody);
+        EXPECT_EQ(result.effectiveUrl, server.url("/target"));
+    }
+}
+
+TEST_F(HttpClientTest, FailuresAreClassified)
+{
+    RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    qztest::LoopbackServer tls(makeSelfSignedTlsServer());
+    struct Case {
+        std::string url;
+        HttpFailure failure;
+        long status;
+    };
+    const Case cases[] = {
+        { server.url("/status/404"), HttpFailure::Io, 404 },
+        { server.url("/status/500"), HttpFailure::Io, 500 },
+        { "http://127.0.0.1:" + std::to_string(refusing.port()) + "/", HttpFailure::Io, 0 },
+        { "https://127.0.0.1:" + std::to_string(server.port()) + "/fast", HttpFailure::Security, 0 }, // no TLS there
+        { tls.url("/"), HttpFailure::Security, 0 }, // certificate not trusted
+        { "ftp://127.0.0.1/", HttpFailure::Other, 0 },
+    };
+    for (const Case& c : cases) {
+        HttpResult result = fetch(get(c.url));
+        EXPECT_EQ(result.failure, c.failure) << c.url << ": " << result.errorText;
+        EXPECT_EQ(result.status, c.status) << c.url;
+        EXPECT_FALSE(result.errorText.empty()) << c.url;
+        EXPECT_FALSE(result.idleTimedOut || result.bodyTooLarge) << c.url;
+    }
+}
+
+TEST_F(HttpClientTest, StalledBodyEndsAsIdleTimeoutWithinAFrame)
+{
+    HttpRequest request = get(server.url("/stall"));
+    request.idleTimeoutMs = 300;
+    std::optional<HttpResult> result;
+    SteadyClock::time_point endedAt;
+    client.send(request, [&](const HttpResult& r) {
+        endedAt = SteadyClock::now();
+        result = r;
+    });
+    ASSERT_TRUE(pumpUntil(client, [&] { return result.has_value(); }));
+    EXPECT_EQ(result->failure, HttpFailure::Io);
+    EXPECT_TRUE(result->idleTimedOut);
+    SteadyClock::time_point lastByte { SteadyClock::duration(lastByteAt.load()) };
+    auto sinceLastByte = std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - lastByte);
+    // Correctness bounds, not a speed goal: never before the limit, and within about a frame after.
+    EXPECT_GE(sinceLastByte.count(), 300);
+    EXPECT_LE(sinceLastByte.count(), 350);
+}
+
+TEST_F(HttpClientTest, SlowButSteadyBodyIsNotCutOff)
+{
+    HttpRequest request = get(server.url("/trickle"));
+    request.idleTimeoutMs = 200; // the whole body takes about 320 ms, each gap 80 ms
+    HttpResult result = fetch(request);
+    ASSERT_TRUE(result.ok()) << result.errorText;
+    std::string expected;
+    for (int i = 0; i < 5; ++i)
+        expected += "0123456789";
+    EXPECT_EQ(result.body, expected);
+}
+
+TEST_F(HttpClientTest, BodyOverTheCapIsRefused)
+{
+    for (const char* path : { "/big", "/big-chunked" }) {
+        HttpRequest request = get(server.url(path));
+        request.maxBodyBytes = 1000;
+        HttpResult result = fetch(request);
+        EXPECT_EQ(result.failure, HttpFailure::Io) << path;
+        EXPECT_TRUE(result.bodyTooLarge) << path;
+
+        request.maxBodyBytes = 2000;
+        EXPECT_TRUE(fetch(request).ok()) << path << " exactly at the cap";
+    }
+}
+
+TEST_F(HttpClientTest, ConnectionDroppedMidBodyIsIo)
+{
+    HttpResult result = fetch(get(server.url("/reset")));
+    EXPECT_EQ(result.failure, HttpFailure::Io);
+    EXPECT_FALSE(result.idleTimedOut);
+    EXPECT_FALSE(result.bodyTooLarge);
+}
+
+TEST_F(HttpClientTest, InvalidUtf8InTheBodyIsReplaced)
+{
+    HttpResult result = fetch(get(server.url("/invalid-utf8")));
+    ASSERT_TRUE(result.ok()) << result.errorText;
+    EXPECT_EQ(result.body, "ok \uFFFD \uFFFD\uFFFD \uFFFD\uFFFD\uFFFD \uFFFD end ש");
+}
+
+TEST_F(HttpClientTest, GoneOwnerOrCancelMeansNoCallback)
+{
+    bool called = false;
+    auto owner = std::make_shared<int>(1);
+    client.send(owner, get(server.url("/slow")), [&](const HttpResult&) { called = true; });
+    auto cancelled = client.send(get(server.url("/slow")), [&](const HttpResult&) { called = true; });
+    client.poll();
+    owner.reset();
+    client.cancel(cancelled);
+    client.poll();
+    EXPECT_EQ(client.activeCount(), 0u) << "transfers are dropped at once, not left to finish";
+    release = true;
+    pumpUntil(client, [] { return false; }, 10);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(HttpClientTest, CallbacksMaySendAndCancel)
+{
+    std::vector<std::string> seen;
+    rt::HttpClient::RequestId slow = client.send(get(server.url("/slow")), [&](const HttpResult&) { seen.push_back("slow"); });
+    client.send(get(server.url("/fast")), [&](const HttpResult& r) {
+        seen.push_back(r.body);
+        client.cancel(slow);
+        client.send(get(server.url("/fast")), [&](const HttpResult& again) { seen.push_back("again " + again.body); });
+    });
+    EXPECT_TRUE(pumpUntil(client, [&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen, (std::vector<std::string> { "fast", "again fast" }));
+    EXPECT_EQ(client.activeCount(), 0u);
+
+    // Each cancels the other: whichever reports first, the other never does, also when both
+    // finished in the same poll (the server answers both at once).
+    std::vector<rt::HttpClient::RequestId> ids(2);
+    int reports = 0;
+    for (int i = 0; i < 2; ++i)
+        ids[i] = client.send(get(server.url("/pair")), [&, i](const HttpResult&) {
+            ++reports;
+            client.cancel(ids[1 - i]);
+        });
+    ASSERT_TRUE(pumpUntil(client, [&] { return pairArrivals == 2; }));
+    std::this_thread::sleep_for(50ms); // both answers are waiting before the poll that reads them
+    EXPECT_TRUE(pumpUntil(client, [&] { return client.activeCount() == 0; }));
+    EXPECT_EQ(reports, 1);
+}
+
+} // namespace
