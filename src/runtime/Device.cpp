@@ -10,8 +10,8 @@ namespace rt {
 
 namespace {
 
-// SDL's first preferred locale as "language-COUNTRY" (the app takes the language before the "-"); "en" when the system names none (as under
-// LANG=C.UTF-8).
+// SDL's first preferred locale as "language-COUNTRY" (the app takes the language before the "-");
+// "en" when the system names none (as under LANG=C.UTF-8).
 std::string preferredLocale()
 {
     SDL_Locale* locales = SDL_GetPreferredLocales();

@@ -1,6 +1,7 @@
 #include "Storage.h"
 
 #include "Log.h"
+#include "Utf8.h"
 
 #include <SDL.h>
 
@@ -52,66 +53,10 @@ std::string parentOf(const std::string& path)
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-// Length of the well-formed sequence at the start of `s`, or 0 when the first byte begins none.
-// `maximalPrefix` receives how many bytes form the longest ill-formed prefix, so that a truncated
-// sequence becomes one U+FFFD rather than one per byte.
-size_t validSequenceLength(std::string_view s, size_t& maximalPrefix)
-{
-    auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    unsigned char lead = b(0);
-    maximalPrefix = 1;
-    if (lead < 0x80)
-        return 1;
-    size_t length;
-    unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            lo = 0xA0; // overlong
-        else if (lead == 0xED)
-            hi = 0x9F; // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            lo = 0x90; // overlong
-        else if (lead == 0xF4)
-            hi = 0x8F; // above U+10FFFF
-    } else
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if (i >= s.size())
-            return 0;
-        unsigned char c = b(i);
-        bool ok = i == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
-        if (!ok)
-            return 0;
-        maximalPrefix = i + 1;
-    }
-    return length;
-}
-
 } // namespace
 
-std::string sanitizeUtf8(std::string_view bytes)
-{
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(bytes.size());
-    while (!bytes.empty()) {
-        size_t prefix = 0;
-        size_t n = validSequenceLength(bytes, prefix);
-        if (n > 0) {
-            out.append(bytes.substr(0, n));
-            bytes.remove_prefix(n);
-        } else {
-            out.append(replacement);
-            bytes.remove_prefix(prefix);
-        }
-    }
-    return out;
-}
+// One repair for files and network text alike.
+std::string sanitizeUtf8(std::string_view bytes) { return replaceInvalidUtf8(bytes); }
 
 bool writeFileAtomic(const std::string& path, std::string_view contents)
 {

@@ -123,8 +123,8 @@ TEST(DesktopDevice, LocaleFromTheEnvironmentOrEnglish)
         { "C", "en" },
         { "POSIX", "en" },
         { nullptr, "en" },
-        { "de_DE.UTF-8", "de_DE" },
-        { "he_IL", "he_IL" },
+        { "de_DE.UTF-8", "de-DE" },
+        { "he_IL", "he-IL" },
         { "pt", "pt" },
     };
     ScopedEnv language("LANGUAGE", nullptr);
@@ -133,7 +133,7 @@ TEST(DesktopDevice, LocaleFromTheEnvironmentOrEnglish)
     for (const auto& c : cases) {
         ScopedEnv lang("LANG", c.lang);
         EXPECT_EQ(rt::DesktopDevice().locale(), c.expected) << (c.lang ? c.lang : "(unset)");
-        EXPECT_EQ(rt::DesktopDevice("ar_EG").locale(), "ar_EG");
+        EXPECT_EQ(rt::DesktopDevice("ar-EG").locale(), "ar-EG");
     }
 }
 

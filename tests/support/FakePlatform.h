@@ -21,8 +21,8 @@ public:
     {
     }
 
-    static FakeDevice android(std::string locale = "en_US") { return { std::move(locale), "AND 33,0,0,0", "samsung" }; }
-    static FakeDevice ios(std::string locale = "en_US") { return { std::move(locale), "IOS 17,4,0,0", "Apple" }; }
+    static FakeDevice android(std::string locale = "en-US") { return { std::move(locale), "AND 33,0,0,0", "samsung" }; }
+    static FakeDevice ios(std::string locale = "en-US") { return { std::move(locale), "IOS 17,4,0,0", "Apple" }; }
     static FakeDevice desktop(std::string locale = "en") { return { std::move(locale), "DESKTOP Linux SDL 2.26.5", "desktop" }; }
 
     std::string locale() const override { return m_locale; }
