@@ -198,7 +198,9 @@ void DisplayObject::dispatchTouchHere(TouchEvent& event)
 {
     if (m_listeners.empty())
         return;
-    DisplayObjectPtr protector = shared_from_this();
+    // An object that no shared pointer owns (a stage on the stack) cannot be released by its
+    // handlers, so it needs no protector.
+    DisplayObjectPtr protector = weak_from_this().lock();
     event.currentTarget = this;
     ++m_dispatchDepth;
     // Listeners added during dispatch wait for the next event.
@@ -224,6 +226,10 @@ DisplayObject* DisplayObject::hitTestIn(Point stagePoint, const Matrix& parentGl
     if (!visible || !touchable)
         return nullptr;
     Matrix global = parentGlobal * localMatrix();
+    // A collapsed object (scaled to zero) covers no area; its inverse would map every point onto
+    // its origin and make it catch touches all over the stage.
+    if (global.a * global.d - global.b * global.c == 0)
+        return nullptr;
     for (size_t i = m_children.size(); i-- > 0;) {
         if (DisplayObject* hit = m_children[i]->hitTestIn(stagePoint, global))
             return touchChildren ? hit : this;
@@ -232,9 +238,15 @@ DisplayObject* DisplayObject::hitTestIn(Point stagePoint, const Matrix& parentGl
     return hitTestContent(local) ? this : nullptr;
 }
 
+// Each object hears "added" once per stay on the stage and "removed" only after "added": a child
+// built inside its parent's onAddedToStage is notified by addChild and is then skipped here, and a
+// child removed by a sibling's handler before its turn never hears either.
 void DisplayObject::notifyAdded()
 {
-    DisplayObjectPtr protector = shared_from_this();
+    if (m_stageNotified)
+        return;
+    m_stageNotified = true;
+    DisplayObjectPtr protector = weak_from_this().lock();
     onAddedToStage();
     auto snapshot = m_children;
     for (auto& c : snapshot)
@@ -244,11 +256,14 @@ void DisplayObject::notifyAdded()
 
 void DisplayObject::notifyRemoved()
 {
-    DisplayObjectPtr protector = shared_from_this();
+    DisplayObjectPtr protector = weak_from_this().lock();
     auto snapshot = m_children;
     for (auto& c : snapshot)
         if (c->m_parent == this)
             c->notifyRemoved();
+    if (!m_stageNotified)
+        return;
+    m_stageNotified = false;
     onRemovedFromStage();
 }
 

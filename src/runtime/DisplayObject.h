@@ -118,6 +118,7 @@ private:
     std::vector<Listener> m_listeners;
     int m_nextListenerId = 1;
     int m_dispatchDepth = 0;
+    bool m_stageNotified = false; // heard onAddedToStage and not yet onRemovedFromStage
 
 protected:
     bool m_isStage = false;

@@ -6,6 +6,7 @@
 // point inside a rectangle.
 #include "DisplayObject.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -35,27 +36,44 @@ public:
     // Maximum distance in stage pixels between begin and end for a tap.
     double tapSlop = 20;
 
+    // Touch points currently down (tests and the harness read this).
+    bool isTouchDown(int touchId) const { return m_touches.count(touchId) != 0; }
+
 private:
+    // A weak reference that also works for the stage, which a shared pointer need not own.
+    struct ObjectRef {
+        DisplayObject* raw = nullptr;
+        std::weak_ptr<DisplayObject> weak;
+    };
     struct TouchState {
         Point start;
         Point last;
-        std::weak_ptr<DisplayObject> beganOn;
-        std::weak_ptr<DisplayObject> over; // object under the point at the last event
+        double maxDistance = 0; // furthest the point went from where it began
+        ObjectRef beganOn;
+        ObjectRef over; // object under the point at the last event
     };
     struct Drag {
         std::weak_ptr<DisplayObject> object;
         int touchId;
         Point offset;
+        bool offsetKnown = false;
         std::optional<Rect> bounds;
     };
 
+    ObjectRef refTo(DisplayObject* object) const;
+    DisplayObject* resolve(const ObjectRef& ref) const;
+    DisplayObject* objectUnder(Point stagePoint);
     void dispatch(TouchType type, int touchId, Point stagePoint, DisplayObject* target);
     void updateOver(int touchId, Point stagePoint, DisplayObject* nowOver);
     void moveDrags(int touchId, Point stagePoint);
+    Point toStage(unsigned windowId, double x, double y) const;
+    int touchIdOfFinger(int64_t fingerId, bool create);
 
     Stage& m_stage;
     std::map<int, TouchState> m_touches;
     std::vector<Drag> m_drags;
+    std::map<int64_t, int> m_fingerIds; // SDL finger id to touch id; the mouse is touch 0
+    int m_nextFingerTouchId = 1;
 };
 
 } // namespace rt

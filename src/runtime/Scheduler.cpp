@@ -96,6 +96,10 @@ void Scheduler::killAllOf(const void* owner)
 
 bool Scheduler::tick(double dt)
 {
+    // Calls made between ticks were appended in the order they were made, not by due time.
+    auto byDue = [](auto& a, auto& b) { return a.due < b.due; };
+    if (!std::is_sorted(m_calls.begin(), m_calls.end(), byDue))
+        std::stable_sort(m_calls.begin(), m_calls.end(), byDue);
     m_ticking = true;
     m_time += dt;
     bool ran = false;
@@ -104,7 +108,8 @@ bool Scheduler::tick(double dt)
         // Hold the tween: a callback may clear the list's entry through killAllOf.
         std::shared_ptr<Tween> t = m_tweens[i];
         if (!t->isDead()) {
-            ran = true;
+            // A paused tween changes nothing on its own, so it does not ask for a redraw.
+            ran = ran || !t->isPaused();
             t->step(dt);
         }
     }
@@ -145,13 +150,19 @@ bool Scheduler::tick(double dt)
     appendAndClear(m_calls, m_newCalls);
     appendAndClear(m_frames, m_newFrames);
     if (newCalls) // sorting only on change keeps steady frames free of allocations
-        std::stable_sort(m_calls.begin(), m_calls.end(), [](auto& a, auto& b) { return a.due < b.due; });
+        std::stable_sort(m_calls.begin(), m_calls.end(), byDue);
     return ran;
 }
 
 bool Scheduler::hasActiveWork() const
 {
-    return tweenCount() > 0 || pendingCallCount() > 0 || !m_frames.empty() || !m_newFrames.empty();
+    if (tweenCount() > 0 || pendingCallCount() > 0)
+        return true;
+    for (auto* list : { &m_frames, &m_newFrames })
+        for (auto& f : *list)
+            if (!f.dead && !f.owner.expired())
+                return true;
+    return false;
 }
 
 size_t Scheduler::tweenCount() const

@@ -10,7 +10,9 @@ namespace rt {
 namespace {
 constexpr double kTimeEpsilon = 1e-9; // sums of 1/60 s steps must land on round durations
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+// Exact at both ends: a + (b - a) * 1 can miss b by a rounding step, and a tween must end on its
+// end value (0.3 to 0.9 would end at 0.8999999999999999).
+double lerp(double a, double b, double t) { return t == 1 ? b : a + (b - a) * t; }
 } // namespace
 
 double readTweenProp(const DisplayObject& o, TweenProp prop)
@@ -58,7 +60,7 @@ Tween& Tween::to(TweenProp prop, double endValue)
             c.end = endValue;
             return *this;
         }
-    m_channels.push_back({ prop, 0, endValue, std::nullopt });
+    m_channels.push_back({ prop, 0, endValue, std::nullopt, {} });
     return *this;
 }
 
@@ -70,7 +72,18 @@ Tween& Tween::from(TweenProp prop, double startValue)
             return *this;
         }
     auto target = m_target.lock();
-    m_channels.push_back({ prop, 0, target ? readTweenProp(*target, prop) : 0, startValue });
+    m_channels.push_back({ prop, 0, target ? readTweenProp(*target, prop) : 0, startValue, {} });
+    return *this;
+}
+
+Tween& Tween::path(TweenProp prop, std::function<double(double)> valueAt)
+{
+    for (auto& c : m_channels)
+        if (c.prop == prop) {
+            c.path = std::move(valueAt);
+            return *this;
+        }
+    m_channels.push_back({ prop, 0, 0, std::nullopt, std::move(valueAt) });
     return *this;
 }
 
@@ -94,7 +107,7 @@ void Tween::begin(DisplayObject& target)
 void Tween::apply(DisplayObject& target, double e)
 {
     for (auto& c : m_channels)
-        writeTweenProp(target, c.prop, lerp(c.start, c.end, e));
+        writeTweenProp(target, c.prop, c.path ? c.path(e) : lerp(c.start, c.end, e));
     if (m_colorEnd) {
         const ColorTransform& a = m_colorStart;
         const ColorTransform& b = *m_colorEnd;

@@ -25,6 +25,9 @@ public:
     // Ends on a tint of the colour at the amount (0 none, 1 flat colour).
     Tween& tint(uint32_t color, double amount) { return colorTransformTo(ColorTransform::tint(color, amount)); }
     Tween& colorTransformTo(const ColorTransform& end);
+    // A property that follows a curve instead of a straight line: the function maps the eased
+    // progress (0..1) to the value. Throws with inertia are built on this.
+    Tween& path(TweenProp prop, std::function<double(double progress)> valueAt);
     // Starts from the given values instead of the current ones (the object jumps there at start).
     Tween& from(TweenProp prop, double startValue);
     Tween& ease(Ease e) { m_ease = e; return *this; }
@@ -56,6 +59,7 @@ private:
         double start = 0;
         double end = 0;
         std::optional<double> fromValue;
+        std::function<double(double)> path;
     };
     void begin(DisplayObject& target);
     void apply(DisplayObject& target, double eased);
