@@ -3,12 +3,20 @@
 // right-to-left texts arrive already reversed and broken into lines. The layout (line breaks,
 // measured width and height) is computed in design pixels at the field's font size; the renderer
 // asks for a surface at the pixel scale it draws with and caches the texture.
+//
+// The box works like the Flash text fields the layouts were written for: the text sits inside a
+// gutter of kGutter pixels on every side, so wrapping and alignment use fieldWidth - 2 * kGutter,
+// and a field without a set width or height is as large as its text plus the gutters. "\n", "\r"
+// and "\r\n" (and <br>, </p>) break lines in multi-line fields; a single-line field shows one
+// line, each break becoming a space. Word wrap breaks at spaces, and a word longer than the width
+// by characters. A missing font measures and draws as nothing (logged once).
 #include "DisplayObject.h"
 
 #include <string>
 #include <vector>
 
 struct SDL_Surface;
+struct _TTF_Font; // SDL_ttf's TTF_Font
 
 namespace rt {
 
@@ -17,7 +25,9 @@ enum class TextAlign { Left, Center, Right };
 struct TextRun {
     std::string text;
     uint32_t color = 0;
-    bool bold = false;
+    bool bold = false; // drawn with the same (bold) font
+    bool hasColor = false; // set by <font color>; otherwise the run takes the field's colour
+    bool operator==(const TextRun&) const = default;
 };
 
 struct TextLine {
@@ -29,6 +39,7 @@ class TextField : public DisplayObject {
 public:
     static constexpr const char* kMessageFont = "Assistant-Bold";
     static constexpr const char* kStatementFont = "OpenSansHebrew-Bold";
+    static constexpr double kGutter = 2; // design pixels between the box and the text, each side
 
     TextField();
 
@@ -59,23 +70,29 @@ public:
     // Measured size of the laid-out text, in the field's own space.
     double textWidth() const;
     double textHeight() const;
-    const std::vector<TextLine>& lines() const;
+    const std::vector<TextLine>& lines() const; // runs carry their resolved colours
     int numLines() const { return int(lines().size()); }
+    double lineHeight() const; // font line skip plus leading
+    // Left edge of a laid-out line in the field's space: the gutter plus its alignment offset.
+    double lineX(size_t index) const;
 
-    // Editable single-line mode (the name field): keyboard text goes into the field.
+    // Editable single-line mode (the name field): keyboard text goes into the field. Typing and
+    // backspace work at the end of the text and do nothing when the field is not editable.
     void setEditable(bool);
     bool editable() const { return m_editable; }
     void setMaxChars(size_t n) { m_maxChars = n; }
-    // Typed text is stripped of control characters and limited to maxChars characters.
+    // Typed text is stripped of control characters (below U+0020, U+007F, U+0080-U+009F) and the
+    // field limited to maxChars code points; onChanged runs when the text changed.
     void insertTyped(const std::string& utf8);
-    void backspace();
+    void backspace(); // removes the last code point
     std::function<void()> onChanged;
 
     Rect contentBounds() const override;
     void draw(Canvas&, const Matrix&, const ColorTransform&) const override;
 
-    // A new surface of the text drawn at the given pixel scale (white where the text colour runs
-    // are not set); the caller frees it. Null when the text is empty or the font is missing.
+    // A new ARGB8888 surface of the content box drawn at the given pixel scale, in the runs' own
+    // colours (the renderer applies the colour transform on top); the caller frees it. Null when
+    // the text is empty or the font is missing.
     SDL_Surface* renderSurface(double pixelScale) const;
     // Bumped whenever the look changes, so the renderer knows its cached texture is stale.
     uint64_t version() const { return m_version; }
@@ -107,10 +124,14 @@ private:
 };
 
 // Font files by id, loaded once from the assets directory's "fonts" folder at the sizes asked for.
+// Without a set directory the QZ_ASSETS_DIR environment variable names it, else "assets".
 class FontLibrary {
 public:
     static void setAssetsDirectory(std::string dir);
     static const std::string& assetsDirectory();
+    // "<assets>/fonts/<fontId>.ttf" at a pixel size, opened once and kept; null (logged once per
+    // file) when it cannot be opened.
+    static _TTF_Font* font(const std::string& fontId, int pixelSize);
 };
 
 } // namespace rt

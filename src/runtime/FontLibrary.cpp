@@ -1,0 +1,94 @@
+#include "Log.h"
+#include "TextField.h"
+
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace rt {
+
+namespace {
+
+struct FontCache {
+    bool directorySet = false;
+    std::string directory;
+    std::string fallbackDirectory;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts; // null: could not be opened
+    std::set<std::string> reported;
+    bool initTried = false;
+    bool initOk = false;
+
+    ~FontCache()
+    {
+        closeAll();
+        if (initOk)
+            TTF_Quit();
+    }
+
+    void closeAll()
+    {
+        for (auto& [key, font] : fonts)
+            if (font)
+                TTF_CloseFont(font);
+        fonts.clear();
+    }
+};
+
+FontCache& cache()
+{
+    static FontCache c;
+    return c;
+}
+
+} // namespace
+
+void FontLibrary::setAssetsDirectory(std::string dir)
+{
+    FontCache& c = cache();
+    c.directorySet = true;
+    c.directory = std::move(dir);
+    // Fonts from the old directory, and failures to find them there, say nothing about the new one.
+    c.closeAll();
+    c.reported.clear();
+}
+
+const std::string& FontLibrary::assetsDirectory()
+{
+    FontCache& c = cache();
+    if (c.directorySet)
+        return c.directory;
+    const char* env = std::getenv("QZ_ASSETS_DIR");
+    c.fallbackDirectory = env && *env ? env : "assets";
+    return c.fallbackDirectory;
+}
+
+TTF_Font* FontLibrary::font(const std::string& fontId, int pixelSize)
+{
+    if (pixelSize <= 0)
+        return nullptr;
+    FontCache& c = cache();
+    auto key = std::make_pair(fontId, pixelSize);
+    if (auto it = c.fonts.find(key); it != c.fonts.end())
+        return it->second;
+
+    if (!c.initTried) {
+        c.initTried = true;
+        c.initOk = TTF_WasInit() > 0 || TTF_Init() == 0;
+        if (!c.initOk)
+            devLog(std::string("text: SDL_ttf did not start: ") + TTF_GetError() + "; texts measure as empty");
+    }
+    TTF_Font* font = nullptr;
+    std::string path = assetsDirectory() + "/fonts/" + fontId + ".ttf";
+    if (c.initOk) {
+        font = TTF_OpenFont(path.c_str(), pixelSize);
+        if (!font && c.reported.insert(path).second)
+            devLog("text: cannot open font " + path + ": " + TTF_GetError() + "; its texts measure as empty");
+    }
+    c.fonts[key] = font;
+    return font;
+}
+
+} // namespace rt
