@@ -29,6 +29,8 @@ qzMain::qzMain(rt::Runtime& runtime, qzSettings settings)
     , m_settings(std::move(settings))
 {
     USE_GATEWAY = m_settings.useGateway;
+    masterKeyURL = m_settings.masterUrl;
+    gatewayURL = m_settings.gatewayUrl;
 }
 
 qzMain::~qzMain()
@@ -148,6 +150,10 @@ void qzMain::resetApp()
 void qzMain::reloadAppData()
 {
     removeMap();
+    // The app texts stay until the new master row replaces them.
+    content.clearTables();
+    bank.level_statements = { {}, {} };
+    bank.assessment_statements.clear();
     removeMenu();
     getData();
 }
@@ -230,10 +236,6 @@ void qzMain::eQuitGame()
     createMap();
 }
 
-// --- Content loading -----------------------------------------------------------------------
-
-void qzMain::getData() { createLoading(); }
-
 // --- Telemetry and analytics ---------------------------------------------------------------
 
 void qzMain::trackQZBlock(const BlockReport& report)
@@ -241,7 +243,7 @@ void qzMain::trackQZBlock(const BlockReport& report)
     if (!m_appState)
         return;
     BlockRecordContext context { m_settings.bundleId, m_rt.device.locale(), m_rt.device.runtimeVersion(),
-        m_rt.device.manufacturer(), levelNameForTelemetry };
+        m_rt.device.manufacturer(), getLevelData(m_appState->CURRENT_LEVEL, "level name") };
     rt::HttpRequest request;
     request.url = m_settings.researchUrl;
     request.query = blockRecordFields(report, *m_appState, context);

@@ -10,6 +10,8 @@
 //   content                   getData
 //   telemetry and analytics   trackQZBlock, initAnalytics, trackView, trackEvent
 #include "app/qzSettings.h"
+#include "content/qzContent.h"
+#include "content/qzStatementBank.h"
 #include "engagement/qzBlockRecord.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Runtime.h"
@@ -73,8 +75,38 @@ public:
     void removeMenu();
     void eQuitGame();
 
-    // Content loading.
+    // Content loading (qzMainContent.cpp).
+    enum class ContentStep { Master, Levels, Statements };
     void getData();
+    void getCSV(const std::string& url, ContentStep step);
+    void getGatewayData(const std::string& url, const std::string& phase, int level = 0);
+    void onAllDataLoaded();
+    void loadCsvCompleteHandlerKey(const Table& table);
+    void loadCsvCompleteHandlerLevels(const Table& table);
+    void loadCsvCompleteHandlerStatements(const Table& table);
+    void gatewayLoaderCompleteHandler(const std::string& body);
+
+    // Content lookups.
+    std::string getAppText(const std::string& key, bool asStored = false) const;
+    std::string getLevelData(int level, const std::string& column) const { return content.getLevelData(level, column); }
+    uint32_t getLevelColor(int level) const { return content.getLevelColor(level); }
+    void checkLanguageType();
+    void setupAppVariables();
+    void selectGender(const std::string& id = "b_0");
+    void selectLanguage(const std::string& code = "en");
+    int findMaxTopics() { return content.findMaxTopics(); }
+    int findToolboxLevel() const { return content.findToolboxLevel(); }
+    void createLevelStatements();
+    std::string getThought(bool isPositive = false);
+    // Tells the running round the polarity of the statement just drawn, when the asked pool was empty.
+    std::function<void(bool)> updateCurrentPositive;
+
+    qzContent content;
+    qzStatementBank bank;
+    std::string masterKeyURL;
+    std::string gatewayURL;
+    std::string currentURL;
+    std::string LOADING_PHASE = "MASTER";
 
     // Telemetry and analytics.
     void trackQZBlock(const BlockReport& report);
@@ -97,9 +129,10 @@ public:
     double buttonScale = 1;
     double buttonSize = 0;
     std::vector<std::string> menuButtons { "b map", "b sound on", "b about", "b tutorial", "b push on", "b survey", "b lang" };
-    std::string levelNameForTelemetry = "[null]"; // the content lookups fill this in once they exist
 
 private:
+    void showLoadFailure(const std::string& text);
+    void readMasterTable(const Table& table, bool fellBack);
     void loadSounds();
     void startDebugConsole();
     void startNotifications();
@@ -110,6 +143,7 @@ private:
     std::unique_ptr<qzAppState> m_appState;
     std::unique_ptr<qzAnalytics> m_analytics;
     std::shared_ptr<rt::DebugConsole> m_console;
+    uint64_t m_tableRequest = 0;
     static rt::Stage* s_stage;
 };
 

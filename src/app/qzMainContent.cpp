@@ -1,0 +1,344 @@
+// qzMain: content loading and the content lookups.
+//
+// The three tables arrive one after the other (master, levels, statements); each step is chosen
+// from what is already loaded, so a retry repeats exactly the step that failed.
+#include "qzMain.h"
+
+#include "runtime/Http.h"
+#include "runtime/Log.h"
+#include "state/qzAppState.h"
+#include "ui/qzUtils.h"
+
+#include <cctype>
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+namespace qz {
+
+namespace {
+constexpr long kTableIdleTimeoutMs = 10000;
+constexpr const char* kIoFailure = "Oops, seems like a data loading error. Can you please try to re-connect, then tap to retry?";
+constexpr const char* kSecurityFailure = "Oops, looks like a network security problem. Can you please try to re-connect, then tap to retry?";
+constexpr const char* kOtherFailure = "Oops, looks like a connection problem. Can you please try to re-connect, then tap to retry?";
+constexpr const char* kGatewayFailure = "Error loading data. Please connect and tap to retry.";
+// Not a failure of the request: the table arrived but holds nothing this app can use.
+constexpr const char* kNoContentFailure = "We could not find the content for this app. Can you please try to re-connect, then tap to retry?";
+constexpr const char* kNoLevelsFailure = "We could not find any levels. Can you please try to re-connect, then tap to retry?";
+
+std::string jsonText(const nlohmann::json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_null())
+        return "";
+    return value.dump();
+}
+
+LevelRecord levelRecordFromJson(const nlohmann::json& object)
+{
+    LevelRecord record;
+    if (object.is_object())
+        for (auto& [name, value] : object.items())
+            record[stripUnderscores(name)] = jsonText(value);
+    return record;
+}
+} // namespace
+
+// --- The pipeline --------------------------------------------------------------------------
+
+void qzMain::getData()
+{
+    if (content.apps.empty()) {
+        if (USE_GATEWAY) {
+            currentURL = masterKeyURL;
+            getGatewayData(gatewayURL, "MASTER");
+        } else {
+            getCSV(masterKeyURL, ContentStep::Master);
+        }
+    } else if (content.levels.empty()) {
+        if (USE_GATEWAY) {
+            currentURL = content.levelsURL;
+            getGatewayData(gatewayURL, "MAP");
+        } else {
+            getCSV(content.levelsURL, ContentStep::Levels);
+        }
+    } else {
+        getCSV(content.dataURL, ContentStep::Statements);
+    }
+}
+
+void qzMain::getCSV(const std::string& url, ContentStep step)
+{
+    currentURL = url;
+    rt::HttpRequest request;
+    request.url = url + "&seed=" + std::to_string(seed);
+    request.idleTimeoutMs = kTableIdleTimeoutMs;
+    if (m_tableRequest)
+        m_rt.http.cancel(m_tableRequest);
+    // The step goes with the request: with two tables at one address, comparing addresses alone
+    // could not tell which one arrived.
+    m_tableRequest = m_rt.http.send(weak_from_this(), std::move(request), [this, step](const rt::HttpResult& result) {
+        m_tableRequest = 0;
+        if (!result.ok()) {
+            logC("Table request failed: " + result.errorText);
+            showLoadFailure(result.failure == rt::HttpFailure::Io ? kIoFailure
+                    : result.failure == rt::HttpFailure::Security ? kSecurityFailure
+                                                                   : kOtherFailure);
+            return;
+        }
+        Table table = readTable(result.body);
+        switch (step) {
+        case ContentStep::Master: loadCsvCompleteHandlerKey(table); break;
+        case ContentStep::Levels: loadCsvCompleteHandlerLevels(table); break;
+        case ContentStep::Statements: loadCsvCompleteHandlerStatements(table); break;
+        }
+    });
+    createLoading();
+}
+
+void qzMain::showLoadFailure(const std::string& text)
+{
+    doneLoading();
+    createMessage(text, [this] { getData(); }, 0, "OK", true);
+}
+
+void qzMain::loadCsvCompleteHandlerKey(const Table& table)
+{
+    doneLoading();
+    readMasterTable(table, false);
+}
+
+void qzMain::readMasterTable(const Table& table, bool fellBack)
+{
+    content.apps.clear();
+    m_appState->supported_languages.clear();
+    MasterChoice choice = chooseMasterRow(table, m_settings.bundleId, m_appState->currentLang, m_appState->USER_VARIATOR);
+    m_appState->supported_languages = choice.languages;
+    if (choice.found) {
+        content.applyMasterRow(table, choice.row);
+        m_appState->VARIATION_NAME = content.variationName;
+        checkLanguageType();
+        getData();
+        setupAppVariables();
+        return;
+    }
+    checkLanguageType();
+    if (!fellBack && m_appState->currentLang != m_appState->defaultLang) {
+        logC("No content in " + m_appState->currentLang + "; using " + m_appState->defaultLang + ".");
+        m_appState->currentLang = m_appState->defaultLang;
+        readMasterTable(table, true);
+        return;
+    }
+    // Neither the user's language nor the default one has a row (a captive portal's page, say):
+    // falling back again would never end.
+    logC("The master table has no row for " + m_settings.bundleId + " in " + m_appState->currentLang + ".");
+    showLoadFailure(kNoContentFailure);
+}
+
+void qzMain::loadCsvCompleteHandlerLevels(const Table& table)
+{
+    doneLoading();
+    content.setLevels(table);
+    m_appState->TOTAL_LEVELS = content.totalLevels();
+    if (m_appState->TOTAL_LEVELS == 0) {
+        content.levels.clear(); // the retry fetches the level table again
+        logC("The level table has no levels.");
+        showLoadFailure(kNoLevelsFailure);
+        return;
+    }
+    findMaxTopics();
+    getData();
+}
+
+void qzMain::loadCsvCompleteHandlerStatements(const Table& table)
+{
+    doneLoading();
+    bank.log = [this](const std::string& line) { logC(line); };
+    bank.setStatements(table);
+    onAllDataLoaded();
+}
+
+void qzMain::onAllDataLoaded()
+{
+    logC("All Data loaded.");
+    createMap();
+    m_appState->createUserID();
+    std::string menu = getAppText("menu buttons", true);
+    if (content.hasAppText("menu buttons") && menu.size() > 8) {
+        std::vector<std::string> entries;
+        size_t start = 0;
+        while (true) {
+            size_t comma = menu.find(',', start);
+            entries.push_back(menu.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        menuButtons = entries;
+    }
+}
+
+// --- The gateway path ----------------------------------------------------------------------
+
+void qzMain::getGatewayData(const std::string& url, const std::string& phase, int level)
+{
+    LOADING_PHASE = phase;
+    rt::HttpRequest request;
+    request.url = url;
+    request.query = { { "bundle", m_settings.bundleId }, { "language", m_appState->currentLang },
+        { "variator", shortestNumberText(m_appState->USER_VARIATOR) } };
+    if (phase == "MAP")
+        request.query.emplace_back("level", "map");
+    else if (phase == "LEVEL")
+        request.query.emplace_back("level", std::to_string(level));
+    request.headers = { { "Accept", "application/json" }, { "Content-Type", "multipart/form-data" } };
+    m_rt.http.send(weak_from_this(), std::move(request), [this](const rt::HttpResult& result) {
+        if (!result.ok()) {
+            logC("Gateway request failed: " + result.errorText);
+            showLoadFailure(kGatewayFailure);
+            return;
+        }
+        gatewayLoaderCompleteHandler(result.body);
+    });
+}
+
+void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
+{
+    nlohmann::json response = nlohmann::json::parse(body, nullptr, false);
+    if (response.is_discarded()) {
+        logC("The gateway answered with something that is not JSON (phase " + LOADING_PHASE + ").");
+        if (LOADING_PHASE != "LEVEL")
+            showLoadFailure(kGatewayFailure);
+        return;
+    }
+    if (LOADING_PHASE == "MASTER") {
+        if (response.is_object() && response.contains("1") && response["1"].is_object())
+            for (auto& [name, value] : response["1"].items())
+                content.dict[name] = jsonText(value);
+        m_appState->supported_languages.clear();
+        if (response.is_object() && response.contains("app_languages") && response["app_languages"].is_array())
+            for (auto& entry : response["app_languages"])
+                if (entry.is_object())
+                    m_appState->supported_languages.emplace_back(jsonText(entry.value("lang", nlohmann::json())),
+                        jsonText(entry.value("name", nlohmann::json())));
+        content.levelsURL = getAppText("levels", true);
+        content.dataURL = getAppText("statements", true);
+        checkLanguageType();
+        setupAppVariables();
+        content.apps = { response.dump() };
+        getData();
+    } else if (LOADING_PHASE == "MAP") {
+        content.levels.clear();
+        content.levels.push_back({});
+        if (response.is_array())
+            for (auto& level : response)
+                content.levels.push_back(levelRecordFromJson(level));
+        m_appState->TOTAL_LEVELS = content.totalLevels();
+        getData();
+    } else if (LOADING_PHASE == "LEVEL") {
+        if (!response.is_object() || !response.contains("0")) {
+            logC("The gateway's level answer has no element 0; the level is asked for again at its next start.");
+            return;
+        }
+        const nlohmann::json& level = response["0"];
+        int seq = 0;
+        std::string seqText = jsonText(level.value("level_seq", nlohmann::json()));
+        std::from_chars(seqText.data(), seqText.data() + seqText.size(), seq);
+        if (seq <= 0) {
+            logC("The gateway's level answer names no level.");
+            return;
+        }
+        if (size_t(seq) >= content.levels.size())
+            content.levels.resize(size_t(seq) + 1);
+        content.levels[size_t(seq)] = levelRecordFromJson(level);
+        CREATE_LEVEL = false; // the level start joins here once the level flow exists
+    }
+}
+
+// --- Lookups -------------------------------------------------------------------------------
+
+std::string qzMain::getAppText(const std::string& key, bool asStored) const
+{
+    std::string text = content.appText(key, USE_GATEWAY);
+    if (text == kMissingText)
+        return text;
+    if (m_appState && m_appState->isRTL && !asStored)
+        return qzUtils::toRTL(text);
+    return text;
+}
+
+void qzMain::checkLanguageType() { m_appState->isRTL = isRightToLeftLanguage(m_appState->currentLang); }
+
+void qzMain::setupAppVariables()
+{
+    qzAppState& s = *m_appState;
+    s.genders = parseGenders(getAppText("genders", true));
+    if (s.currentGender < 0 || size_t(s.currentGender) >= s.genders.size() || s.genders[size_t(s.currentGender)].empty())
+        s.currentGender = 0;
+    s.gender = s.genders[size_t(s.currentGender)];
+}
+
+void qzMain::selectGender(const std::string& id)
+{
+    qzAppState& s = *m_appState;
+    int index = 0;
+    size_t underscore = id.find('_');
+    if (underscore != std::string::npos) {
+        std::string digits = id.substr(underscore + 1);
+        std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    }
+    removeMenu();
+    if (rt::DisplayObject* langMenu = childByName("submenu"))
+        removeChild(langMenu);
+    if (index < 0 || size_t(index) >= s.genders.size())
+        index = 0;
+    s.currentGender = index;
+    s.gender = s.genders.empty() ? "X" : s.genders[size_t(index)];
+    s.element("user").attribute("gender") ? (void)s.element("user").attribute("gender").set_value(index)
+                                          : (void)s.element("user").append_attribute("gender").set_value(index);
+    s.hasGenders = s.genders.size() > 1;
+    s.writeAppState();
+}
+
+void qzMain::selectLanguage(const std::string& code)
+{
+    removeMenu();
+    if (rt::DisplayObject* langMenu = childByName("submenu"))
+        removeChild(langMenu);
+    m_appState->currentLang = code;
+    auto user = m_appState->element("user");
+    (user.attribute("lang") ? user.attribute("lang") : user.append_attribute("lang")).set_value(code.c_str());
+    reloadAppData();
+    m_appState->reorganise();
+}
+
+void qzMain::createLevelStatements()
+{
+    qzAppState& s = *m_appState;
+    std::vector<std::string> toolbox = s.toolboxStatements();
+    if (s.isRTL)
+        for (auto& text : toolbox)
+            text = qzUtils::toRTL(text);
+    LevelStatementsSetup setup = bank.createLevelStatements(content, s.CURRENT_LEVEL, toolbox, USE_GATEWAY, m_rt.random);
+    s.CURRENT_LEVEL_BLOCKS_GOAL = setup.goal;
+    s.IS_TOOLBOX_LEVEL = setup.isToolboxLevel;
+    if (!setup.assessmentTopic.empty())
+        s.CURRENT_ASSESSMENT_TOPIC = setup.assessmentTopic;
+}
+
+std::string qzMain::getThought(bool isPositive)
+{
+    qzAppState& s = *m_appState;
+    std::string code = s.gender;
+    for (auto& c : code)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    bool female = s.hasGenders && code == "f";
+    Thought thought = bank.getThought(isPositive, female, m_rt.random);
+    if (thought.switchedPolarity && updateCurrentPositive)
+        updateCurrentPositive(thought.positive);
+    s.CURRENT_IS_POSITIVE = thought.positive;
+    s.CURRENT_TOPIC = thought.topic;
+    return thought.text;
+}
+
+} // namespace qz
