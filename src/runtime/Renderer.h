@@ -2,7 +2,9 @@
 // Draws the display list through SDL_Renderer (the software renderer works headless). Shapes are
 // drawn with computed colours; text and SVG textures are cached per object and re-rasterised when
 // their pixel scale or look changes; a tint on a texture is an exact c * m + o by a multiply pass
-// (colour mod) and an additive pass of a white copy.
+// (colour mod) and an additive pass of a white copy, anything else by a tinted copy made on the
+// CPU (TextureTint.h). Textures of destroyed objects, and of objects not drawn for a while, are
+// dropped at the end of each render().
 #include "Canvas.h"
 
 #include <memory>

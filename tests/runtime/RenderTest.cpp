@@ -1,0 +1,440 @@
+// The SDL renderer: exact colour transforms on shapes and textures, placement under rotation and
+// scale, alpha, PNG output, and the texture cache's lifetime rules.
+#include "SoftwareTarget.h" // tests/support
+
+#include "runtime/Clip.h"
+#include "runtime/Screenshot.h"
+#include "runtime/Shape.h"
+#include "runtime/Stage.h"
+#include "runtime/SvgImage.h"
+#include "runtime/TextField.h"
+#include "runtime/TextureTint.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace rt {
+namespace {
+
+using test::channelDistance;
+using test::over;
+using test::SoftwareTarget;
+
+constexpr uint32_t kBackground = 0x204060;
+constexpr uint32_t kBase = 0xC86432;
+
+std::string squareSvg(uint32_t color, int w = 16, int h = 16)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%06X", color);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h)
+        + "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" + hex + "\"/></svg>";
+}
+
+ColorTransform transform(double rm, double gm, double bm, double am, double ro, double go, double bo, double ao = 0)
+{
+    ColorTransform t;
+    t.redMultiplier = rm;
+    t.greenMultiplier = gm;
+    t.blueMultiplier = bm;
+    t.alphaMultiplier = am;
+    t.redOffset = ro;
+    t.greenOffset = go;
+    t.blueOffset = bo;
+    t.alphaOffset = ao;
+    return t;
+}
+
+ColorTransform withAlpha(ColorTransform t, double alpha)
+{
+    t.alphaMultiplier = alpha;
+    return t;
+}
+
+struct TintCase {
+    const char* name;
+    ColorTransform ct;
+    TextureTint::Mode textureMode; // which way the texture path must take for this transform
+};
+
+const TintCase kTintCases[] = {
+    { "identity", ColorTransform {}, TextureTint::Mode::Multiply },
+    { "tint half of 0x389968", ColorTransform::tint(0x389968, 0.5), TextureTint::Mode::MultiplyAdd },
+    { "flat colour", ColorTransform::flatColor(0x389968), TextureTint::Mode::MultiplyAdd },
+    { "multiplier only", transform(0.5, 0.25, 1, 1, 0, 0, 0), TextureTint::Mode::Multiply },
+    { "positive offset", transform(0.6, 0.6, 0.6, 1, 40, 80, 20), TextureTint::Mode::MultiplyAdd },
+    { "positive offset that clamps", transform(1, 1, 1, 1, 60, 0, 0), TextureTint::Mode::Cpu },
+    { "negative offset", transform(1, 1, 1, 1, -60, -30, -10), TextureTint::Mode::Cpu },
+    { "multiplier above one", transform(1.2, 1.5, 2, 1, 0, 0, 0), TextureTint::Mode::Cpu },
+    { "half-transparent tint", withAlpha(ColorTransform::tint(0x389968, 0.5), 0.5), TextureTint::Mode::MultiplyAdd },
+    { "half-transparent negative offset", transform(1, 1, 1, 0.5, -60, -30, -10), TextureTint::Mode::Cpu },
+    { "alpha offset", transform(1, 1, 1, 0.5, 0, 0, 0, 64), TextureTint::Mode::Cpu },
+};
+constexpr int kCell = 16;
+
+// One row per case: a shape in the first cell, an SVG texture in the second.
+std::unique_ptr<Stage> tintStage()
+{
+    auto stage = std::make_unique<Stage>(2 * kCell, int(std::size(kTintCases)) * kCell);
+    stage->backgroundColor = kBackground;
+    for (size_t i = 0; i < std::size(kTintCases); ++i) {
+        auto shape = make<Shape>();
+        shape->rect(0, 0, kCell, kCell, kBase);
+        shape->y = double(i) * kCell;
+        shape->colorTransform = kTintCases[i].ct;
+        stage->addChild(shape);
+        auto svg = make<SvgImage>(squareSvg(kBase), kCell, kCell);
+        svg->x = kCell;
+        svg->y = double(i) * kCell;
+        svg->colorTransform = kTintCases[i].ct;
+        stage->addChild(svg);
+    }
+    return stage;
+}
+
+TEST(RendererTint, EveryTransformIsExactOnShapesAndTexturesInTheSavedPng)
+{
+    auto stage = tintStage();
+    SoftwareTarget target(stage->stageWidth(), stage->stageHeight());
+    target.render(*stage);
+    auto path = (std::filesystem::path(::testing::TempDir()) / "render_tints.png").string();
+    ASSERT_TRUE(target.renderer->savePng(path));
+    SDL_Surface* png = IMG_Load(path.c_str());
+    ASSERT_NE(png, nullptr) << IMG_GetError();
+    EXPECT_EQ(png->w, stage->stageWidth());
+    EXPECT_EQ(png->h, stage->stageHeight());
+
+    for (size_t i = 0; i < std::size(kTintCases); ++i) {
+        const TintCase& c = kTintCases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextureTint::plan(c.ct).mode, c.textureMode);
+        Rgba source = c.ct.apply(rgbaFromHex(kBase));
+        Rgba expected = over(source, rgbaFromHex(kBackground));
+        int y = int(i) * kCell + kCell / 2;
+        Rgba shape = SoftwareTarget::pixelOf(png, kCell / 2, y);
+        Rgba texture = SoftwareTarget::pixelOf(png, kCell + kCell / 2, y);
+        EXPECT_EQ(shape.a, 255);
+        EXPECT_LE(channelDistance(shape, expected), test::blendTolerance(source)) << ::testing::PrintToString(shape) << " expected " << ::testing::PrintToString(expected);
+        EXPECT_LE(channelDistance(texture, expected), test::blendTolerance(source)) << ::testing::PrintToString(texture) << " expected " << ::testing::PrintToString(expected);
+    }
+    SDL_FreeSurface(png);
+}
+
+TEST(RendererTint, ParentTransformsAndAlphaCompose)
+{
+    Stage stage(16, 16);
+    stage.backgroundColor = kBackground;
+    auto holder = make<DisplayObject>();
+    holder->alpha = 0.5;
+    holder->colorTransform = ColorTransform::tint(0x389968, 0.5);
+    auto svg = make<SvgImage>(squareSvg(kBase), 16, 16);
+    svg->alpha = 0.5;
+    svg->colorTransform = transform(0.5, 0.5, 0.5, 1, 0, 0, 0);
+    holder->addChild(svg);
+    stage.addChild(holder);
+    SoftwareTarget target(16, 16);
+    target.render(stage);
+
+    ColorTransform childThenParent = withAlpha(transform(0.5, 0.5, 0.5, 1, 0, 0, 0), 0.5)
+                                         .concatenatedWith(withAlpha(ColorTransform::tint(0x389968, 0.5), 0.5));
+    Rgba source = childThenParent.apply(rgbaFromHex(kBase));
+    EXPECT_LE(channelDistance(target.pixel(8, 8), over(source, rgbaFromHex(kBackground))), test::blendTolerance(source)) << ::testing::PrintToString(target.pixel(8, 8));
+}
+
+struct PlacementCase {
+    const char* name;
+    double rotation, scaleX, scaleY;
+    std::vector<Point> covered;
+    std::vector<Point> uncovered;
+};
+
+// A 20 x 4 bar whose origin sits at (30, 30).
+const PlacementCase kPlacements[] = {
+    { "plain", 0, 1, 1, { { 31, 31 }, { 48, 33 } }, { { 52, 31 }, { 31, 36 } } },
+    { "quarter turn clockwise", 90, 1, 1, { { 28, 31 }, { 27, 48 } }, { { 40, 31 }, { 33, 40 } } },
+    { "half turn", 180, 1, 1, { { 29, 29 }, { 12, 27 } }, { { 40, 31 }, { 29, 22 } } },
+    { "eighth turn", 45, 1, 1, { { 37, 38 }, { 42, 43 } }, { { 45, 31 }, { 31, 45 } } },
+    { "scaled", 0, 2, 3, { { 31, 31 }, { 68, 40 } }, { { 72, 31 }, { 31, 43 } } },
+    { "scaled and turned", 90, 2, 0.5, { { 29, 31 }, { 29, 68 } }, { { 26, 40 }, { 29, 72 } } },
+};
+
+TEST(RendererPlacement, ShapesAndTexturesLandWhereTheirMatrixPutsThem)
+{
+    constexpr uint32_t kBar = 0xFF0000;
+    for (bool useTexture : { false, true }) {
+        for (const auto& c : kPlacements) {
+            SCOPED_TRACE(std::string(c.name) + (useTexture ? " (texture)" : " (shape)"));
+            Stage stage(80, 80);
+            DisplayObjectPtr bar;
+            if (useTexture) {
+                bar = make<SvgImage>(squareSvg(kBar, 20, 4), 20, 4);
+            } else {
+                auto shape = make<Shape>();
+                shape->rect(0, 0, 20, 4, kBar);
+                bar = shape;
+            }
+            bar->x = 30;
+            bar->y = 30;
+            bar->rotation = c.rotation;
+            bar->scaleX = c.scaleX;
+            bar->scaleY = c.scaleY;
+            stage.addChild(bar);
+            SoftwareTarget target(80, 80);
+            target.render(stage);
+            for (Point p : c.covered)
+                EXPECT_EQ(target.pixel(int(p.x), int(p.y)), rgbaFromHex(kBar)) << "at " << p.x << "," << p.y;
+            for (Point p : c.uncovered)
+                EXPECT_EQ(target.pixel(int(p.x), int(p.y)), rgbaFromHex(0)) << "at " << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(RendererAlpha, FillAlphaAndObjectAlphaMultiply)
+{
+    Stage stage(16, 16);
+    stage.backgroundColor = kBackground;
+    auto holder = make<DisplayObject>();
+    holder->alpha = 0.5;
+    auto shape = make<Shape>();
+    shape->rect(0, 0, 16, 16, kBase, 0.5);
+    holder->addChild(shape);
+    stage.addChild(holder);
+    SoftwareTarget target(16, 16);
+    target.render(stage);
+    Rgba expected = over(rgbaFromHex(kBase, 0.25), rgbaFromHex(kBackground));
+    EXPECT_LE(channelDistance(target.pixel(8, 8), expected), test::blendTolerance(rgbaFromHex(kBase, 0.25))) << ::testing::PrintToString(target.pixel(8, 8));
+
+    holder->visible = false;
+    target.render(stage);
+    EXPECT_EQ(target.pixel(8, 8), rgbaFromHex(kBackground));
+}
+
+TEST(RendererClip, EachFrameShowsItsParts)
+{
+    auto clip = make<Clip>("badge");
+    const uint32_t colors[] = { 0xFF0000, 0x00FF00, 0x0000FF };
+    const char* names[] = { "red", "green", "blue" };
+    for (int i = 0; i < 3; ++i) {
+        auto s = make<Shape>();
+        s->rect(i * 10, 0, 10, 10, colors[i]);
+        clip->addPart(names[i], s);
+    }
+    clip->addFrame("red only", { "red" });
+    clip->addFrame("green and blue", { "green", "blue" });
+    clip->addFrame("all", { "red", "green", "blue" });
+    Stage stage(30, 10);
+    stage.addChild(clip);
+    SoftwareTarget target(30, 10);
+
+    struct Expect {
+        const char* label;
+        bool shown[3];
+    };
+    for (auto e : { Expect { "green and blue", { false, true, true } }, Expect { "all", { true, true, true } },
+             Expect { "red only", { true, false, false } } }) {
+        SCOPED_TRACE(e.label);
+        ASSERT_TRUE(clip->gotoFrame(e.label));
+        target.render(stage);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(target.pixel(i * 10 + 5, 5), e.shown[i] ? rgbaFromHex(colors[i]) : rgbaFromHex(0)) << names[i];
+    }
+}
+
+TEST(RendererCache, RerasterisesOnlyWhenThePixelSizeChanges)
+{
+    Stage stage(64, 64);
+    auto svg = make<SvgImage>(squareSvg(0xFF0000), 16, 16);
+    stage.addChild(svg);
+    SoftwareTarget target(64, 64);
+
+    target.render(stage);
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 1u);
+    EXPECT_EQ(target.pixel(20, 20), rgbaFromHex(0));
+
+    svg->x = 5; // moving keeps the texture
+    svg->rotation = 30;
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 1u);
+
+    svg->x = 0;
+    svg->rotation = 0;
+    svg->scaleX = svg->scaleY = 3;
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 2u);
+    EXPECT_EQ(target.pixel(40, 40), rgbaFromHex(0xFF0000));
+    EXPECT_EQ(target.pixel(50, 50), rgbaFromHex(0));
+
+    svg->scaleX = svg->scaleY = 1.001; // under the rounding step of the pixel scale
+    target.render(stage);
+    svg->scaleX = svg->scaleY = 1;
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 3u);
+    EXPECT_EQ(target.renderer->cachedTextureCount(), 1u);
+}
+
+TEST(RendererCache, DropsTexturesOfDestroyedAndLongUndrawnObjects)
+{
+    Stage stage(32, 32);
+    auto kept = make<SvgImage>(squareSvg(0x00FF00), 8, 8);
+    auto destroyed = make<SvgImage>(squareSvg(0xFF0000), 8, 8);
+    stage.addChild(kept);
+    stage.addChild(destroyed);
+    SoftwareTarget target(32, 32);
+    target.renderer->setMaxIdleFrames(3);
+    target.render(stage);
+    EXPECT_EQ(target.renderer->cachedTextureCount(), 2u);
+
+    stage.removeChild(destroyed.get());
+    destroyed.reset();
+    target.render(stage);
+    EXPECT_EQ(target.renderer->cachedTextureCount(), 1u);
+
+    kept->visible = false;
+    for (int frame = 0; frame < 3; ++frame)
+        target.render(stage);
+    EXPECT_EQ(target.renderer->cachedTextureCount(), 1u) << "still within the idle frames";
+    target.render(stage);
+    EXPECT_EQ(target.renderer->cachedTextureCount(), 0u);
+}
+
+TEST(RendererCache, ANewObjectAtADestroyedOnesAddressGetsItsOwnTexture)
+{
+    Stage stage(16, 16);
+    SoftwareTarget target(16, 16);
+    // Storage reused by hand, so the second image certainly sits where the first one was.
+    alignas(SvgImage) unsigned char storage[sizeof(SvgImage)];
+    for (uint32_t color : { 0xFF0000u, 0x0000FFu }) {
+        auto image = std::shared_ptr<SvgImage>(new (storage) SvgImage(squareSvg(color), 16, 16), [](SvgImage* p) { p->~SvgImage(); });
+        stage.addChild(image);
+        target.render(stage);
+        EXPECT_EQ(target.pixel(8, 8), rgbaFromHex(color));
+        stage.removeChild(image.get());
+    }
+    EXPECT_EQ(target.renderer->rasterizationCount(), 2u);
+}
+
+// The box around the pixels of exactly one colour; empty when there are none.
+SDL_Rect extentOf(const SoftwareTarget& target, Rgba color)
+{
+    int l = target.surface->w, t = target.surface->h, r = -1, b = -1;
+    for (int y = 0; y < target.surface->h; ++y)
+        for (int x = 0; x < target.surface->w; ++x)
+            if (target.pixel(x, y) == color) {
+                l = std::min(l, x);
+                t = std::min(t, y);
+                r = std::max(r, x);
+                b = std::max(b, y);
+            }
+    return r < 0 ? SDL_Rect { 0, 0, 0, 0 } : SDL_Rect { l, t, r - l + 1, b - t + 1 };
+}
+
+std::shared_ptr<TextField> redText(const char* text)
+{
+    auto field = make<TextField>();
+    field->setSize(20);
+    field->setColor(0xFF0000);
+    field->setText(text);
+    return field;
+}
+
+TEST(RendererText, GlyphsLandInsideTheFieldAtEveryTransform)
+{
+    const Rgba red = rgbaFromHex(0xFF0000);
+    Stage stage(120, 120);
+    auto field = redText("HH");
+    field->x = 40;
+    field->y = 40;
+    stage.addChild(field);
+    SoftwareTarget target(120, 120);
+
+    target.render(stage);
+    SDL_Rect plain = extentOf(target, red);
+    ASSERT_GT(plain.w, 5);
+    Rect box = field->boundsIn(nullptr);
+    EXPECT_GE(plain.x, box.x);
+    EXPECT_GE(plain.y, box.y);
+    EXPECT_LE(plain.x + plain.w, box.right() + 0.5);
+    EXPECT_LE(plain.y + plain.h, box.bottom() + 0.5);
+
+    field->scaleX = field->scaleY = 2;
+    target.render(stage);
+    SDL_Rect doubled = extentOf(target, red);
+    EXPECT_NEAR(doubled.w, 2 * plain.w, 3);
+    EXPECT_NEAR(doubled.h, 2 * plain.h, 3);
+    EXPECT_NEAR(doubled.x - 40, 2 * (plain.x - 40), 2);
+
+    field->scaleX = field->scaleY = 1;
+    field->rotation = 90; // the text now runs downwards, to the left of its origin
+    target.render(stage);
+    SDL_Rect turned = extentOf(target, red);
+    EXPECT_NEAR(turned.w, plain.h, 2);
+    EXPECT_NEAR(turned.h, plain.w, 2);
+    EXPECT_LE(turned.x + turned.w, 41);
+    EXPECT_GE(turned.y, 40);
+}
+
+TEST(RendererText, TintsRecolourTheGlyphs)
+{
+    Stage stage(80, 40);
+    auto field = redText("HH");
+    field->colorTransform = ColorTransform::flatColor(0x389968);
+    stage.addChild(field);
+    SoftwareTarget target(80, 40);
+    target.render(stage);
+    EXPECT_EQ(extentOf(target, rgbaFromHex(0xFF0000)).w, 0);
+    EXPECT_GT(extentOf(target, rgbaFromHex(0x389968)).w, 5);
+
+    field->colorTransform = transform(1, 1, 1, 1, -55, 0, 0); // the CPU path
+    target.render(stage);
+    EXPECT_GT(extentOf(target, rgbaFromHex(0xC80000)).w, 5);
+}
+
+TEST(RendererText, CacheFollowsTheFieldsLookAndScale)
+{
+    Stage stage(120, 60);
+    auto field = redText("A");
+    stage.addChild(field);
+    SoftwareTarget target(120, 60);
+    target.render(stage);
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 1u);
+
+    field->setText("AAAA");
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 2u);
+    EXPECT_GT(extentOf(target, rgbaFromHex(0xFF0000)).w, 30) << "the new text is drawn, not the cached one";
+
+    field->scaleX = 1.5;
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 3u);
+
+    stage.removeChild(field.get());
+    field.reset();
+    target.render(stage);
+    EXPECT_EQ(target.renderer->cachedTextureCount(), 0u);
+}
+
+TEST(Screenshot, WritesTheStageAtItsSize)
+{
+    Stage stage(24, 12);
+    stage.backgroundColor = 0x102030;
+    auto shape = make<Shape>();
+    shape->rect(12, 0, 12, 12, 0xFFFFFF);
+    stage.addChild(shape);
+    auto path = (std::filesystem::path(::testing::TempDir()) / "render_screenshot.png").string();
+    ASSERT_TRUE(renderToPng(stage, path));
+    SDL_Surface* png = IMG_Load(path.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 24);
+    EXPECT_EQ(png->h, 12);
+    EXPECT_EQ(SoftwareTarget::pixelOf(png, 3, 6), rgbaFromHex(0x102030));
+    EXPECT_EQ(SoftwareTarget::pixelOf(png, 18, 6), rgbaFromHex(0xFFFFFF));
+    SDL_FreeSurface(png);
+    EXPECT_FALSE(renderToPng(stage, "/nonexistent-dir/x.png"));
+}
+
+} // namespace
+} // namespace rt
