@@ -1,7 +1,9 @@
 #include "AppRoot.h"
 
+#include "app/qzMain.h"
 #include "runtime/Runtime.h"
 #include "runtime/Stage.h"
+#include "runtime/TextField.h"
 
 namespace desktop {
 
@@ -9,12 +11,23 @@ namespace {
 constexpr uint32_t kAppBackground = 0x389968;
 }
 
-rt::DisplayObjectPtr createAppRoot(rt::Runtime& runtime, const Options&)
+rt::DisplayObjectPtr createAppRoot(rt::Runtime& runtime, const Options& options)
 {
-    // FIXME: build the app's main object here once it exists; until then an empty stage in the
-    // app's colour.
     runtime.stage.backgroundColor = kAppBackground;
-    return rt::make<rt::DisplayObject>("app");
+    rt::FontLibrary::setAssetsDirectory(runtime.assetsDir);
+    qz::qzSettings settings;
+    if (!options.masterUrl.empty())
+        settings.masterUrl = options.masterUrl;
+    return std::make_shared<qz::qzMain>(runtime, std::move(settings));
+}
+
+void connectKeyboard(KeyboardHooks& keyboard, const rt::DisplayObjectPtr& root)
+{
+    std::weak_ptr<rt::DisplayObject> weakRoot = root;
+    keyboard.onTextInput = [weakRoot](const std::string& text) {
+        if (auto main = std::dynamic_pointer_cast<qz::qzMain>(weakRoot.lock()))
+            main->onTextInput(text);
+    };
 }
 
 } // namespace desktop

@@ -1,6 +1,7 @@
 #pragma once
 // The one place where the launcher creates the app. Everything above it (window, services, frame
 // loop) is the same for every app that runs on the runtime.
+#include "KeyboardHooks.h"
 #include "Options.h"
 
 #include "runtime/DisplayObject.h"
@@ -11,7 +12,9 @@ struct Runtime;
 
 namespace desktop {
 
-// The app's root object, added to the stage by the launcher.
+// The app's root object (qzMain), added to the stage by the launcher.
 rt::DisplayObjectPtr createAppRoot(rt::Runtime& runtime, const Options& options);
+// Routes typed text to the app: the debug console's password and editable fields.
+void connectKeyboard(KeyboardHooks& keyboard, const rt::DisplayObjectPtr& root);
 
 } // namespace desktop

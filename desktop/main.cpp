@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     }
     DesktopServices services(options, options.width, options.height);
     DesktopApp app(options, services.runtime(), sdl.renderer());
-    services.stage().addChild(createAppRoot(services.runtime(), options));
+    rt::DisplayObjectPtr root = createAppRoot(services.runtime(), options);
+    connectKeyboard(app.keyboard, root);
+    services.stage().addChild(root);
     return app.run();
 }

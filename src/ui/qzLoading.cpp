@@ -6,6 +6,7 @@
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 
+#include <cmath>
 #include <cwctype>
 #include <locale.h>
 #include <string>
@@ -15,11 +16,15 @@ namespace qz {
 namespace {
 constexpr uint32_t kCircleColor = 0x1F6B45;
 
-// One petal of the rosette: a circle off the clip's origin, so turning the clip moves it round.
+// One ring of the rosette: eight dots round the clip's origin. The rings differ in scale and tint
+// only, so together they make spokes of dots that grow and lighten outwards, and turn as one.
 std::shared_ptr<rt::DisplayObject> makeLoadingCirc(double s)
 {
     auto circ = std::make_shared<rt::Shape>("qzLoadingCirc");
-    circ->circle(0, -70 * s, 46 * s, kCircleColor, 0.9);
+    for (int k = 0; k < 8; ++k) {
+        double a = k * M_PI / 4;
+        circ->circle(std::cos(a) * 110 * s, std::sin(a) * 110 * s, 16 * s, kCircleColor, 1);
+    }
     return circ;
 }
 } // namespace
