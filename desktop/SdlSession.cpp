@@ -27,7 +27,7 @@ bool offscreenDriverRequested()
 bool usesWindowSystem()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return !driver || std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0;
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 } // namespace
@@ -66,9 +66,13 @@ bool SdlSession::init(const Options& options)
         // The environment variable is what SDL_Init reads for the video driver.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0); // a machine without a display rarely has speakers
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     } else if (!displayAvailable()) {
         return fail(Status::NoDisplay, kNoDisplayMessage);
+    } else if (!std::getenv("SDL_VIDEODRIVER") && !envSet("WAYLAND_DISPLAY")) {
+        // Only X is there: without this SDL would also try Wayland, which prints its own complaints.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
     // The mouse is one touch point: mouse events stay mouse events, and touches on a touch screen
     // arrive as finger events only, so the input adapter sees one stream.
@@ -82,6 +86,10 @@ bool SdlSession::init(const Options& options)
         return fail(Status::Failed, std::string("qz: cannot start SDL: ") + SDL_GetError());
     }
     m_initialised = true;
+    // SDL falls back to the offscreen driver when the display cannot be opened; nobody would see
+    // that window.
+    if (!options.headless && !offscreenDriverRequested() && !usesWindowSystem())
+        return fail(Status::NoDisplay, kNoDisplayMessage);
     return true;
 }
 

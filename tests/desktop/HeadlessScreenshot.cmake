@@ -8,6 +8,7 @@ set(shot "${WORK_DIR}/shot.png")
 
 execute_process(
   COMMAND "${LAUNCHER}" --headless --size ${width}x${height} --frames 5 --screenshot "${shot}" --data-dir "${WORK_DIR}/data"
+    --master-url http://127.0.0.1:9/master.csv
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "launcher exited with ${code}\nstdout: ${out}\nstderr: ${err}")
