@@ -68,6 +68,9 @@ bool SdlSession::init(const Options& options)
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0); // a machine without a display rarely has speakers
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // Otherwise SDL presents the offscreen framebuffer through an OpenGL texture, loading the
+        // whole GL stack for pixels nobody sees.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     } else if (!displayAvailable()) {
         return fail(Status::NoDisplay, kNoDisplayMessage);
     } else if (!std::getenv("SDL_VIDEODRIVER") && !envSet("WAYLAND_DISPLAY")) {
