@@ -1,0 +1,40 @@
+#pragma once
+// Collects developer log lines (the debug console writes there too) while it lives.
+#include "runtime/Log.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qztest {
+
+class LogCapture {
+public:
+    LogCapture()
+        : m_id(rt::addLogSink([this](std::string_view line) {
+            lines.emplace_back(line);
+            if (onLine)
+                onLine(line);
+        }))
+    {
+    }
+    ~LogCapture() { rt::removeLogSink(m_id); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool has(std::string_view line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    size_t countStartingWith(std::string_view prefix) const
+    {
+        return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
+    }
+
+    std::vector<std::string> lines;
+    std::function<void(std::string_view)> onLine; // called with every line as it arrives
+
+private:
+    int m_id;
+};
+
+} // namespace qztest
