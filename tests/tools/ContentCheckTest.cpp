@@ -1,0 +1,178 @@
+#include "ContentFixture.h"
+
+#include "contentcheck/ContentCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qztest;
+using qzcheck::Finding;
+using qzcheck::Severity;
+
+namespace {
+
+bool hasFinding(const std::vector<Finding>& findings, Severity severity, const std::string& table, int row, const std::string& column)
+{
+    for (auto& f : findings)
+        if (f.severity == severity && f.table == table && f.row == row && f.column == column)
+            return true;
+    return false;
+}
+
+constexpr Severity E = Severity::Error;
+constexpr Severity W = Severity::Warning;
+
+} // namespace
+
+TEST(ContentCheck, CleanContentHasNoFinding)
+{
+    std::vector<std::string> checked;
+    auto findings = qzcheck::checkContent(ContentFixture::clean().sources(), kFixtureBundle, &checked);
+    EXPECT_TRUE(findings.empty()) << describe(findings);
+    EXPECT_EQ(checked, (std::vector<std::string> { "en / A (master row 2)", "he / A (master row 3)" }));
+}
+
+// Each fault, made in a copy of the clean content, is named with its table, spreadsheet row and
+// column. Master rows: 2 en, 3 he. Level rows: 2 blocks, 3 and 4 assessments (per-score texts,
+// bands), 5 quiz, 6 waves, 7 toolbox. Statement rows 2-4 work, 5-7 family, 8-10 mood.
+TEST(ContentCheck, EachFaultIsNamedWithItsRowAndColumn)
+{
+    struct Case {
+        const char* fault;
+        std::function<void(ContentFixture&)> breakIt;
+        Severity severity;
+        const char* table;
+        int row;
+        const char* column;
+    };
+    const std::vector<Case> cases {
+        { "address column missing", [](ContentFixture& c) { c.master.removeColumn("levels"); }, E, kMasterName, 1, "levels" },
+        { "statements address empty", [](ContentFixture& c) { c.master.set(1, "statements", ""); }, E, kMasterName, 3, "statements" },
+        { "genders empty", [](ContentFixture& c) { c.master.set(0, "genders", ""); }, E, kMasterName, 2, "genders" },
+        { "text column missing", [](ContentFixture& c) { c.master.removeColumn("b play"); }, W, kMasterName, 1, "b play" },
+        { "text empty", [](ContentFixture& c) { c.master.set(0, "b ok", ""); }, W, kMasterName, 2, "b ok" },
+        { "no row of the app", [](ContentFixture& c) { for (auto& r : c.master.rows) r[0] = "com.example.other"; }, E, kMasterName, 0, "app id" },
+        { "identifier in quotes", [](ContentFixture& c) { c.master.set(1, "app id", "\"com.example.qz\""); }, E, kMasterName, 3, "app id" },
+        { "no English row", [](ContentFixture& c) { c.master.set(0, "language", "fr"); c.master.set(0, "language name", "French"); }, W, kMasterName, 0, "language" },
+        { "space in gender codes", [](ContentFixture& c) { c.master.set(0, "genders", "\"M, F\""); }, E, kMasterName, 2, "genders" },
+        { "space in menu list", [](ContentFixture& c) { c.master.set(0, "menu buttons", "\"b map, b lang\""); }, E, kMasterName, 2, "menu buttons" },
+        { "menu link missing", [](ContentFixture& c) { c.master.set(1, "about link", ""); }, E, kMasterName, 3, "about link" },
+        { "menu label missing", [](ContentFixture& c) { c.master.removeColumn("b sound off"); }, W, kMasterName, 2, "b sound off" },
+        { "tutorial level out of range", [](ContentFixture& c) { c.master.set(0, "tutorial level", "9"); }, E, kMasterName, 2, "tutorial level" },
+        { "tutorial level not a number", [](ContentFixture& c) { c.master.set(1, "tutorial level", "first"); }, E, kMasterName, 3, "tutorial level" },
+        { "toolbox entry points nowhere", [](ContentFixture& c) { c.levels.set(5, "Topic 1", "family"); }, W, kMasterName, 2, "menu buttons" },
+        { "toolbox game feeds nothing", [](ContentFixture& c) { c.levels.set(5, "Topic 1", "family"); }, W, kLevelsName, 2, "end game" },
+        { "level column missing", [](ContentFixture& c) { c.levels.removeColumn("1 star"); }, E, kLevelsName, 1, "1 star" },
+        { "star limit not a number", [](ContentFixture& c) { c.levels.set(0, "1 star", "sixty"); }, E, kLevelsName, 2, "1 star" },
+        { "star limit empty", [](ContentFixture& c) { c.levels.set(3, "1 star", ""); }, E, kLevelsName, 5, "1 star" },
+        { "third star limit not a number", [](ContentFixture& c) { c.levels.set(0, "3 star", "25s"); }, E, kLevelsName, 2, "3 star" },
+        { "star limits rising", [](ContentFixture& c) { c.levels.set(0, "1 star", "20"); }, W, kLevelsName, 2, "1 star" },
+        { "waves length missing", [](ContentFixture& c) { c.levels.set(4, "1 star", ""); }, E, kLevelsName, 6, "1 star" },
+        { "goal not a number", [](ContentFixture& c) { c.levels.set(0, "num correct", "four"); }, E, kLevelsName, 2, "num correct" },
+        { "positive ratio not a number", [](ContentFixture& c) { c.levels.set(0, "positive ratio", "half"); }, W, kLevelsName, 2, "positive ratio" },
+        { "colour with a hash", [](ContentFixture& c) { c.levels.set(0, "color", "#D0E076"); }, E, kLevelsName, 2, "color" },
+        { "colour too short", [](ContentFixture& c) { c.levels.set(4, "color", "FFF"); }, E, kLevelsName, 6, "color" },
+        { "scale colour not hex", [](ContentFixture& c) { c.levels.set(1, "as color mid", "yellow"); }, E, kLevelsName, 3, "as color mid" },
+        { "scale colour empty", [](ContentFixture& c) { c.levels.set(2, "as color max", ""); }, E, kLevelsName, 4, "as color max" },
+        { "range descending", [](ContentFixture& c) { c.levels.set(1, "as range", "\"2,1,-1,-2\""); }, E, kLevelsName, 3, "as range" },
+        { "range not numbers", [](ContentFixture& c) { c.levels.set(1, "as range", "low-high"); }, E, kLevelsName, 3, "as range" },
+        { "range too short for the scale", [](ContentFixture& c) { c.levels.set(2, "as range", "\"-2,2\""); }, E, kLevelsName, 4, "as range" },
+        { "score column missing", [](ContentFixture& c) { c.levels.removeColumn("asscore+2"); }, E, kLevelsName, 3, "asscore+2" },
+        { "score text empty", [](ContentFixture& c) { c.levels.set(1, "asscore0", ""); }, E, kLevelsName, 3, "asscore0" },
+        { "six band limits", [](ContentFixture& c) { c.levels.set(2, "as score range", "\"-2,-1,0,1,2,3\""); }, E, kLevelsName, 4, "as score range" },
+        { "first band above the lowest score", [](ContentFixture& c) { c.levels.set(2, "as score range", "\"-1,0,1,2,3\""); }, E, kLevelsName, 4, "as score range" },
+        { "band text empty", [](ContentFixture& c) { c.levels.set(2, "as score high", ""); }, E, kLevelsName, 4, "as score high" },
+        { "hidden feedback without its text", [](ContentFixture& c) { c.levels.set(1, "as show feedback", "no"); }, E, kLevelsName, 3, "as msg no feedback" },
+        { "assessment topic unknown", [](ContentFixture& c) { c.levels.set(1, "Assess topic", "moods"); }, E, kLevelsName, 3, "Assess topic" },
+        { "quiz option without label", [](ContentFixture& c) { c.levels.set(3, "as opt 2", ""); }, E, kLevelsName, 5, "as opt 2" },
+        { "quiz option column missing", [](ContentFixture& c) { c.levels.set(3, "as num options", "4"); }, E, kLevelsName, 5, "as opt 4" },
+        { "quiz option count not a number", [](ContentFixture& c) { c.levels.set(3, "as num options", "three"); }, E, kLevelsName, 5, "as num options" },
+        { "end game unknown", [](ContentFixture& c) { c.levels.set(0, "end game", "memory"); }, E, kLevelsName, 2, "end game" },
+        { "game type in capitals", [](ContentFixture& c) { c.levels.set(3, "game type", "Quiz"); }, W, kLevelsName, 5, "game type" },
+        { "topic matches nothing", [](ContentFixture& c) { c.levels.set(0, "Topic 2", "famly"); }, W, kLevelsName, 2, "Topic 2" },
+        { "topics give fewer than the goal", [](ContentFixture& c) { c.levels.set(0, "num correct", "13"); }, E, kLevelsName, 2, "num correct" },
+        { "assessment queue below the goal", [](ContentFixture& c) { c.levels.set(1, "num correct", "13"); }, E, kLevelsName, 3, "num correct" },
+        { "toolbox level's other topics too few", [](ContentFixture& c) { c.levels.set(5, "num correct", "7"); }, W, kLevelsName, 7, "num correct" },
+        { "topic column misspelt", [](ContentFixture& c) { c.levels.addColumn("topic 3"); }, W, kLevelsName, 1, "topic 3" },
+        { "topic column after a gap", [](ContentFixture& c) { c.levels.addColumn("Topic 4"); }, W, kLevelsName, 1, "Topic 4" },
+        { "female form missing", [](ContentFixture& c) { c.statements.set(3, "pos f", ""); }, W, kStatementsName, 5, "pos f" },
+        { "female forms below the goal", [](ContentFixture& c) { for (size_t r = 0; r < 6; ++r) c.statements.set(r, "neg f", ""); c.levels.set(0, "num correct", "7"); }, E, kLevelsName, 2, "num correct" },
+        { "statement row too short", [](ContentFixture& c) { c.statements.rows[4].resize(5); }, E, kStatementsName, 6, "" },
+    };
+    for (auto& c : cases) {
+        ContentFixture content = ContentFixture::clean();
+        c.breakIt(content);
+        auto findings = content.check();
+        EXPECT_TRUE(hasFinding(findings, c.severity, c.table, c.row, c.column))
+            << c.fault << ": expected " << qzcheck::severityName(c.severity) << " at " << c.table << " row " << c.row << " column \"" << c.column
+            << "\", got\n"
+            << describe(findings);
+        EXPECT_EQ(qzcheck::hasErrors(findings), c.severity == E) << c.fault << "\n" << describe(findings);
+    }
+}
+
+TEST(ContentCheck, FemaleFormsMatterOnlyWhenSomeoneSeesThem)
+{
+    ContentFixture content = ContentFixture::clean();
+    content.statements.set(3, "pos f", "");
+    content.master.set(0, "genders", "M,O");
+    auto findings = content.check();
+    // The he row still has F; the en row no longer shows female forms to anyone.
+    ASSERT_TRUE(hasFinding(findings, W, kStatementsName, 5, "pos f")) << describe(findings);
+    for (auto& f : findings)
+        EXPECT_EQ(f.group, "he / A (master row 3)") << describe(findings);
+}
+
+TEST(ContentCheck, LineFeedOnlyTablesAreErrorsWithAnExportHint)
+{
+    for (const char* which : { kMasterName, kLevelsName, kStatementsName }) {
+        ContentFixture content = ContentFixture::clean();
+        auto sources = content.sources();
+        std::string name = which;
+        if (name == kMasterName) {
+            sources.master.text = toLineFeedOnly(*sources.master.text);
+        } else {
+            auto& loader = name == kLevelsName ? sources.levels : sources.statements;
+            qzcheck::TableText broken = loader("");
+            broken.text = toLineFeedOnly(*broken.text);
+            loader = [broken](const std::string&) { return broken; };
+        }
+        auto findings = qzcheck::checkContent(sources, kFixtureBundle);
+        ASSERT_TRUE(hasFinding(findings, E, which, 0, "")) << which << "\n" << describe(findings);
+        bool hinted = false;
+        for (auto& f : findings)
+            hinted = hinted || (f.table == which && f.message.find("CR LF") != std::string::npos);
+        EXPECT_TRUE(hinted) << describe(findings);
+    }
+}
+
+TEST(ContentCheck, RowsAreCountedAsTheSpreadsheetShowsThem)
+{
+    ContentFixture content = ContentFixture::clean();
+    // A statement that spans two lines is one row, and an empty row still counts as a row.
+    content.statements.rows[0][3] = "\"I fail at work\nand everywhere\"";
+    content.statements.rows.insert(content.statements.rows.begin() + 1, std::vector<std::string>(7));
+    content.statements.rows[3].resize(6); // the work 3 row, now spreadsheet row 5
+    auto findings = content.check();
+    EXPECT_TRUE(hasFinding(findings, E, kStatementsName, 5, "")) << describe(findings);
+}
+
+TEST(ContentCheck, UnreadableTablesOfARowAreErrorsOnThatRow)
+{
+    ContentFixture content = ContentFixture::clean();
+    auto sources = content.sources();
+    sources.levels = [](const std::string& address) { return qzcheck::TableText { address, std::nullopt, "HTTP 404" }; };
+    auto findings = qzcheck::checkContent(sources, kFixtureBundle);
+    EXPECT_TRUE(hasFinding(findings, E, kMasterName, 2, "levels")) << describe(findings);
+    EXPECT_TRUE(hasFinding(findings, E, kMasterName, 3, "levels")) << describe(findings);
+}
+
+TEST(ContentCheck, AFindingSharedByTwoRowsIsListedOnceUnderTheFirst)
+{
+    ContentFixture content = ContentFixture::clean();
+    content.levels.set(0, "color", "red");
+    auto findings = content.check();
+    ASSERT_EQ(findings.size(), 1u) << describe(findings);
+    EXPECT_EQ(findings[0].group, "en / A (master row 2)");
+}
