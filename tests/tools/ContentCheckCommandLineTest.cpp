@@ -1,17 +1,15 @@
 #include "ContentFixture.h"
 
 #include "LoopbackServer.h"
+#include "TempDir.h"
 #include "contentcheck/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 using namespace qztest;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,27 +24,6 @@ CliRun run(const std::vector<std::string>& args)
     int code = qzcheck::runContentCheck(args, out, err);
     return { code, out.str(), err.str() };
 }
-
-class TempDir {
-public:
-    TempDir()
-    {
-        m_path = fs::temp_directory_path() / ("qz-content-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
-                     + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(m_path / name, std::ios::binary) << text;
-        return (m_path / name).string();
-    }
-    std::string path() const { return m_path.string(); }
-
-private:
-    fs::path m_path;
-};
 
 std::vector<std::string> fileArgs(const TempDir& dir, const ContentFixture& content)
 {

@@ -38,10 +38,9 @@ void checkGameType(const LevelView& v)
     std::string type = v.get("game type");
     if (!isSet(type) || known.count(type))
         return;
-    if (known.count(lowerCase(type)))
-        v.warning("game type", "The game type is compared exactly, so " + quoted(type) + " plays the plain block game; write " + quoted(lowerCase(type)) + ".");
-    else
-        v.warning("game type", quoted(type) + " is not a game type (blocks, assessment, quiz, waves); the level plays the plain block game.");
+    // Any other word is the way to ask for the plain block game, so only a near miss is worth a word.
+    if (known.count(lowerCase(trimmed(type))))
+        v.warning("game type", "The game type is compared exactly, so " + quoted(type) + " plays the plain block game; write " + quoted(lowerCase(trimmed(type))) + ".");
 }
 
 void checkGoal(const LevelView& v)
