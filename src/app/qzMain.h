@@ -107,6 +107,10 @@ public:
     std::string gatewayURL;
     std::string currentURL;
     std::string LOADING_PHASE = "MASTER";
+    // Limits of every content request: time without a byte before it counts as an I/O failure,
+    // and the largest body accepted. Tests lower them to reach those failures quickly.
+    long tableIdleTimeoutMs = 10000;
+    size_t tableMaxBodyBytes = 16 * 1024 * 1024;
 
     // Telemetry and analytics.
     void trackQZBlock(const BlockReport& report);

@@ -16,7 +16,6 @@
 namespace qz {
 
 namespace {
-constexpr long kTableIdleTimeoutMs = 10000;
 constexpr const char* kIoFailure = "Oops, seems like a data loading error. Can you please try to re-connect, then tap to retry?";
 constexpr const char* kSecurityFailure = "Oops, looks like a network security problem. Can you please try to re-connect, then tap to retry?";
 constexpr const char* kOtherFailure = "Oops, looks like a connection problem. Can you please try to re-connect, then tap to retry?";
@@ -72,7 +71,8 @@ void qzMain::getCSV(const std::string& url, ContentStep step)
     currentURL = url;
     rt::HttpRequest request;
     request.url = url + "&seed=" + std::to_string(seed);
-    request.idleTimeoutMs = kTableIdleTimeoutMs;
+    request.idleTimeoutMs = tableIdleTimeoutMs;
+    request.maxBodyBytes = tableMaxBodyBytes;
     if (m_tableRequest)
         m_rt.http.cancel(m_tableRequest);
     // The step goes with the request: with two tables at one address, comparing addresses alone
@@ -163,8 +163,9 @@ void qzMain::onAllDataLoaded()
     logC("All Data loaded.");
     createMap();
     m_appState->createUserID();
+    // Read through getAppText, so that the gateway's spelling of the key counts too.
     std::string menu = getAppText("menu buttons", true);
-    if (content.hasAppText("menu buttons") && menu.size() > 8) {
+    if (menu != kMissingText && menu.size() > 8) {
         std::vector<std::string> entries;
         size_t start = 0;
         while (true) {
@@ -192,6 +193,8 @@ void qzMain::getGatewayData(const std::string& url, const std::string& phase, in
     else if (phase == "LEVEL")
         request.query.emplace_back("level", std::to_string(level));
     request.headers = { { "Accept", "application/json" }, { "Content-Type", "multipart/form-data" } };
+    request.idleTimeoutMs = tableIdleTimeoutMs;
+    request.maxBodyBytes = tableMaxBodyBytes;
     m_rt.http.send(weak_from_this(), std::move(request), [this](const rt::HttpResult& result) {
         if (!result.ok()) {
             logC("Gateway request failed: " + result.errorText);
@@ -212,9 +215,15 @@ void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
         return;
     }
     if (LOADING_PHASE == "MASTER") {
-        if (response.is_object() && response.contains("1") && response["1"].is_object())
-            for (auto& [name, value] : response["1"].items())
-                content.dict[name] = jsonText(value);
+        // Without its texts there is no statement address to go on with; asking again is all
+        // that can help.
+        if (!response.is_object() || !response.contains("1") || !response["1"].is_object()) {
+            logC("The gateway's master answer has no app texts (member 1).");
+            showLoadFailure(kGatewayFailure);
+            return;
+        }
+        for (auto& [name, value] : response["1"].items())
+            content.dict[name] = jsonText(value);
         m_appState->supported_languages.clear();
         if (response.is_object() && response.contains("app_languages") && response["app_languages"].is_array())
             for (auto& entry : response["app_languages"])
@@ -234,9 +243,15 @@ void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
             for (auto& level : response)
                 content.levels.push_back(levelRecordFromJson(level));
         m_appState->TOTAL_LEVELS = content.totalLevels();
+        if (m_appState->TOTAL_LEVELS == 0) {
+            content.levels.clear(); // the retry asks for the map again
+            logC("The gateway's map answer has no levels.");
+            showLoadFailure(kNoLevelsFailure);
+            return;
+        }
         getData();
     } else if (LOADING_PHASE == "LEVEL") {
-        if (!response.is_object() || !response.contains("0")) {
+        if (!response.is_object() || !response.contains("0") || !response["0"].is_object()) {
             logC("The gateway's level answer has no element 0; the level is asked for again at its next start.");
             return;
         }
