@@ -1,7 +1,9 @@
 #include "AppRoot.h"
+#include "DemoServerSetup.h"
 
 #include "app/qzMain.h"
 #include "runtime/Runtime.h"
+#include "runtime/Storage.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 
@@ -18,6 +20,8 @@ rt::DisplayObjectPtr createAppRoot(rt::Runtime& runtime, const Options& options)
     qz::qzSettings settings;
     if (!options.masterUrl.empty())
         settings.masterUrl = options.masterUrl;
+    else if (const DemoServer* demo = startDemoServer(runtime.storage.directory()))
+        applyDemoServer(settings, *demo);
     return std::make_shared<qz::qzMain>(runtime, std::move(settings));
 }
 

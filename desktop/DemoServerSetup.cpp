@@ -1,0 +1,47 @@
+#include "DemoServerSetup.h"
+
+#include "app/qzSettings.h"
+#include "runtime/Log.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace desktop {
+
+std::string demoContentDirectory()
+{
+    if (const char* env = std::getenv("QZ_DEMO_CONTENT_DIR"); env && *env)
+        return env;
+    std::string base;
+    if (char* path = SDL_GetBasePath()) {
+        base = path;
+        SDL_free(path);
+    }
+    return base + "../demo-content";
+}
+
+const DemoServer* startDemoServer(const std::string& dataDir)
+{
+    // Outlives the app and its services: requests still in flight at exit find it answering.
+    static std::unique_ptr<DemoServer> server;
+    if (server)
+        return server->isRunning() ? server.get() : nullptr;
+    server = std::make_unique<DemoServer>(demoContentDirectory(), dataDir);
+    if (!server->start()) {
+        rt::devLog("demo server: " + server->error());
+        return nullptr;
+    }
+    rt::devLog("demo server: content at " + server->baseUrl() + "/demo/, recordings in " + dataDir);
+    return server.get();
+}
+
+void applyDemoServer(qz::qzSettings& settings, const DemoServer& server)
+{
+    settings.masterUrl = server.masterUrl();
+    settings.researchUrl = server.researchUrl();
+    settings.analyticsUrl = server.analyticsUrl();
+}
+
+} // namespace desktop
