@@ -1,11 +1,13 @@
 #include "qzLoading.h"
 
 #include "app/qzMain.h"
+#include "runtime/Device.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Shape.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 
+#include <cctype>
 #include <cmath>
 #include <cwctype>
 #include <locale.h>
@@ -69,6 +71,20 @@ std::string toUpperText(const std::string& utf8)
     return out;
 }
 
+std::string toUpperText(const std::string& utf8, const std::string& localeName)
+{
+    std::string language = localeName.substr(0, localeName.find_first_of("-_"));
+    for (auto& c : language)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (language != "tr" && language != "az")
+        return toUpperText(utf8);
+    // An ASCII 'i' byte is never part of a longer UTF-8 sequence.
+    std::string dotted;
+    for (char c : utf8)
+        dotted += c == 'i' ? std::string("\xC4\xB0") : std::string(1, c);
+    return toUpperText(dotted);
+}
+
 qzLoading::qzLoading(qzMain& main, std::string message)
     : rt::DisplayObject("loading")
     , m_main(main)
@@ -102,7 +118,7 @@ void qzLoading::drawMessage(const std::string& text, uint32_t color)
     m_txt->setMultiline(true);
     m_txt->setWordWrap(true);
     m_txt->setFieldWidth(W - 100 * s);
-    m_txt->setText(toUpperText(text) + std::string(10, '\n') + m_main.settings().loadingNotice);
+    m_txt->setText(toUpperText(text, m_main.runtime().device.locale()) + std::string(10, '\n') + m_main.settings().loadingNotice);
     m_txt->setFieldHeight(m_txt->textHeight() + 50 * s);
     m_txt->x = 50 * s;
     m_txt->y = (H - m_txt->textHeight()) / 2 + 100 * s;

@@ -39,5 +39,8 @@ private:
 
 // Upper case by the rules of the C.UTF-8 locale (letters without case stay as they are).
 std::string toUpperText(const std::string& utf8);
+// Upper case by the rules of a locale ("tr-TR"): as above, except that Turkish and Azerbaijani
+// capitalise the dotted i as U+0130.
+std::string toUpperText(const std::string& utf8, const std::string& localeName);
 
 } // namespace qz
