@@ -75,3 +75,55 @@ std::string replaceInvalidUtf8(std::string_view bytes)
 }
 
 } // namespace rt
+
+namespace rt {
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+std::u32string decodeUtf8(std::string_view text)
+{
+    // Repair first, so the decoding below only meets well-formed sequences.
+    std::string valid = replaceInvalidUtf8(text);
+    std::u32string out;
+    out.reserve(valid.size());
+    for (size_t i = 0; i < valid.size();) {
+        unsigned char c = static_cast<unsigned char>(valid[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
+        for (int k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(valid[i + size_t(k)]) & 0x3F);
+        out.push_back(cp);
+        i += size_t(len);
+    }
+    return out;
+}
+
+std::string encodeUtf8(std::u32string_view codePoints)
+{
+    std::string out;
+    out.reserve(codePoints.size());
+    for (char32_t cp : codePoints)
+        appendUtf8(out, cp);
+    return out;
+}
+
+} // namespace rt

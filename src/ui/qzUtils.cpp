@@ -3,6 +3,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Device.h"
 #include "runtime/Scheduler.h"
+#include "runtime/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,65 +13,16 @@ namespace qz {
 
 namespace {
 
-std::u32string decodeUtf8(const std::string& s)
-{
-    std::u32string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-        for (int k = 1; k < len; ++k)
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string encodeUtf8(const std::u32string& s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (char32_t cp : s)
-        appendUtf8(out, cp);
-    return out;
-}
-
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0xA0; }
 
 } // namespace
 
 std::string qzUtils::toRTL(const std::string& text, int width)
 {
-    std::u32string reversed = decodeUtf8(text);
+    std::u32string reversed = rt::decodeUtf8(text);
     std::reverse(reversed.begin(), reversed.end());
     if (reversed.size() <= size_t(std::max(width, 0)))
-        return encodeUtf8(reversed);
+        return rt::encodeUtf8(reversed);
 
     // Words at every run of white space; white space at either end gives an empty word there.
     std::vector<std::u32string> words(1);
@@ -105,7 +57,7 @@ std::string qzUtils::toRTL(const std::string& text, int width)
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i)
             out += '\n';
-        out += encodeUtf8(lines[i]);
+        out += rt::encodeUtf8(lines[i]);
     }
     return out;
 }
