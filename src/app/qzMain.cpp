@@ -17,6 +17,7 @@
 #include "ui/qzMessage.h"
 #include "ui/qzUtils.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace qz {
@@ -200,6 +201,9 @@ qzMessage* qzMain::createMessage(const std::string& text, std::function<void()> 
 
 void qzMain::createLoading(const std::string& text)
 {
+    // One overlay at a time: a fetch that starts while another one's overlay is up (a retry, a
+    // reload) replaces it, so that doneLoading never leaves one behind.
+    doneLoading();
     auto loading = std::make_shared<qzLoading>(*this, text);
     loading->name = "loading";
     addChild(loading);
@@ -260,7 +264,10 @@ void qzMain::initAnalytics()
     AnalyticsSystemInfo info;
     info.screenWidth = m_rt.stage.stageWidth();
     info.screenHeight = m_rt.stage.stageHeight();
+    // The measurement protocol writes languages in lower case ("en-us").
     info.language = m_rt.device.locale();
+    for (auto& c : info.language)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     info.runtimeVersion = m_rt.device.runtimeVersion();
     m_analytics->setSystemInfo(info);
     trackView("Main");
@@ -281,7 +288,11 @@ void qzMain::trackEvent(const std::string& category, const std::string& action, 
         logC("trackEvent: the analytics client is not started");
         return;
     }
-    m_analytics->trackEvent(category, action, label, value < 0 ? -1 : long(std::trunc(value)));
+    // The value is a whole number: a real is cut first, and what is then below 0 is left out (so
+    // -0.5 is sent as 0). Not a number, or too large to be one, is left out as well.
+    double whole = std::trunc(value);
+    bool representable = std::isfinite(whole) && whole < 2147483648.0;
+    m_analytics->trackEvent(category, action, label, representable && whole >= 0 ? long(whole) : -1);
 }
 
 } // namespace qz

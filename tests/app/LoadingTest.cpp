@@ -141,6 +141,22 @@ TEST(Loading, TakingTheOverlayAwayStopsTheCircles)
     EXPECT_EQ(circles[7]->scaleX, scale);
 }
 
+TEST(Loading, ANewFetchReplacesTheOverlayInsteadOfStackingAnother)
+{
+    AppFixture app;
+    qz::qzLoading* first = overlayThatStays(app);
+    ASSERT_NE(first, nullptr);
+    auto firstCircles = circlesOf(*first);
+    app.main->createLoading();
+    size_t overlays = 0;
+    for (auto& child : app.main->children())
+        overlays += child->name == "loading";
+    EXPECT_EQ(overlays, 1u);
+    EXPECT_FALSE(app.h.scheduler().isTweening(firstCircles[3].get()));
+    app.main->doneLoading();
+    EXPECT_EQ(overlay(app), nullptr) << "nothing left behind";
+}
+
 TEST(Loading, AnotherColourIsKeptForLaterMessages)
 {
     AppFixture app;
