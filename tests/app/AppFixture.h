@@ -47,7 +47,7 @@ public:
     void start();
     void start(rt::AnalyticsTransport& analytics);
     // Runs frames until the content pipeline has loaded all three tables.
-    bool loadContent(int maxFrames = 600);
+    bool loadContent(int maxFrames = 1800);
     bool contentLoaded() const;
 
     qz::qzAppState& state() { return main->appState(); }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace qztest {
 
@@ -17,8 +18,9 @@ class Picture {
 public:
     explicit Picture(const Harness& h)
     {
+        // Unique across the test processes that run side by side.
         static std::atomic<int> counter { 0 };
-        std::string path = (std::filesystem::path(::testing::TempDir()) / ("qz-app-" + std::to_string(counter++) + ".png")).string();
+        std::string path = (std::filesystem::path(::testing::TempDir()) / ("qz-app-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".png")).string();
         if (!h.screenshot(path)) {
             ADD_FAILURE() << "no screenshot at " << path;
             return;
