@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +199,8 @@ TEST(Startup, OnlyMobileDevicesGetNotificationsAndOnlyAndroidTheChannel)
         EXPECT_EQ(app.main->isAndroid(), c.android);
         EXPECT_EQ(app.main->isMobileDevice(), mobile);
         EXPECT_EQ(log.has("Mobile device detected."), mobile);
+        auto& console = app.main->debugConsole()->history();
+        EXPECT_EQ(std::find(console.begin(), console.end(), "Mobile device detected.") != console.end(), mobile) << "on the debug log too";
         EXPECT_EQ(app.h.notifications().initialiseCount, mobile ? 1 : 0);
         auto& channels = app.h.notifications().channels;
         if (c.android) {
@@ -217,6 +220,44 @@ TEST(Startup, OnlyMobileDevicesGetNotificationsAndOnlyAndroidTheChannel)
             EXPECT_TRUE(log.has("payload: focus"));
         }
     }
+}
+
+TEST(Startup, EverySoundEffectIsLoadedUnderItsId)
+{
+    const char* ids[] = { "touch", "touchrev", "hay", "blip", "strum-1", "strum-2", "strum-3", "strum-4", "bubble", "approach",
+        "reject", "clearall", "mutedring", "star1", "star2", "star3", "star1n", "star2n", "star3n", "crown-win", "fail",
+        "toolbox-add", "relevant", "as-over", "harp", "alert", "bell", "drop", "wave" };
+    AppFixture app;
+    app.start();
+    auto& history = app.h.sound().history();
+    size_t before = history.size();
+    app.main->playSound("no-such-effect");
+    ASSERT_EQ(history.size(), before) << "only loaded ids are heard";
+    for (const char* id : ids) {
+        app.main->playSound(id, 0.5);
+        ASSERT_EQ(history.size(), ++before) << id << " is not loaded";
+        EXPECT_EQ(history.back().id, id);
+    }
+}
+
+TEST(Startup, TheDebugConsoleStartsHiddenOverEverythingAndItsPasswordShowsIt)
+{
+    HarnessOptions options;
+    options.width = 640;
+    options.height = 300;
+    AppFixture app(options);
+    app.start();
+    rt::DebugConsole* console = app.main->debugConsole();
+    ASSERT_NE(console, nullptr);
+    EXPECT_FALSE(console->shown());
+    EXPECT_EQ(console->x, 20);
+    EXPECT_EQ(console->y, 50);
+    EXPECT_EQ(console->scaleX, 1.8);
+    EXPECT_EQ(app.h.stage().children().back().get(), console) << "over the app";
+    app.main->onTextInput("x" + app.settings.debugPassword);
+    EXPECT_TRUE(console->shown());
+    app.main->onTextInput(app.settings.debugPassword);
+    EXPECT_FALSE(console->shown());
 }
 
 TEST(Startup, TheMainViewIsTheFirstAnalyticsHit)
