@@ -6,6 +6,7 @@
 #include "runtime/Shape.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
+#include "runtime/Utf8.h"
 
 #include <cctype>
 #include <cmath>
@@ -34,41 +35,12 @@ std::shared_ptr<rt::DisplayObject> makeLoadingCirc(double s)
 std::string toUpperText(const std::string& utf8)
 {
     static locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-    std::wstring wide;
-    const char* p = utf8.data();
-    const char* end = p + utf8.size();
-    // Decode by hand: mbrtowc would need the process locale to be UTF-8.
-    while (p < end) {
-        unsigned char c = *p;
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        if (p + len > end)
-            len = 1;
-        wchar_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-        for (int k = 1; k < len; ++k)
-            cp = (cp << 6) | (p[k] & 0x3F);
-        wide += utf8Locale ? wchar_t(towupper_l(wint_t(cp), utf8Locale)) : wchar_t(std::towupper(wint_t(cp)));
-        p += len;
-    }
-    std::string out;
-    for (wchar_t w : wide) {
-        uint32_t cp = uint32_t(w);
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
+    // Code points rather than the C library's multibyte functions, which follow the process
+    // locale and that need not be UTF-8.
+    std::u32string text = rt::decodeUtf8(utf8);
+    for (char32_t& cp : text)
+        cp = char32_t(utf8Locale ? towupper_l(wint_t(cp), utf8Locale) : std::towupper(wint_t(cp)));
+    return rt::encodeUtf8(text);
 }
 
 std::string toUpperText(const std::string& utf8, const std::string& localeName)
