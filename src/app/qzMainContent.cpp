@@ -19,10 +19,19 @@ namespace {
 constexpr const char* kIoFailure = "Oops, seems like a data loading error. Can you please try to re-connect, then tap to retry?";
 constexpr const char* kSecurityFailure = "Oops, looks like a network security problem. Can you please try to re-connect, then tap to retry?";
 constexpr const char* kOtherFailure = "Oops, looks like a connection problem. Can you please try to re-connect, then tap to retry?";
+constexpr const char* kStartFailure = "We had an error loading data. Can you please try to re-connect, then tap to retry?";
 constexpr const char* kGatewayFailure = "Error loading data. Please connect and tap to retry.";
 // Not a failure of the request: the table arrived but holds nothing this app can use.
 constexpr const char* kNoContentFailure = "We could not find the content for this app. Can you please try to re-connect, then tap to retry?";
 constexpr const char* kNoLevelsFailure = "We could not find any levels. Can you please try to re-connect, then tap to retry?";
+
+bool isWebAddress(const std::string& url)
+{
+    std::string scheme = url.substr(0, url.find(':'));
+    for (auto& c : scheme)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return (scheme == "http" || scheme == "https") && url.compare(scheme.size(), 3, "://") == 0;
+}
 
 std::string jsonText(const nlohmann::json& value)
 {
@@ -69,6 +78,14 @@ void qzMain::getData()
 void qzMain::getCSV(const std::string& url, ContentStep step)
 {
     currentURL = url;
+    if (!isWebAddress(url)) {
+        // An address the request cannot even start with, such as a master row without its
+        // "levels" cell ("[missing text]").
+        logC("Cannot request the table at \"" + url + "\".");
+        doneLoading();
+        createMessage(kStartFailure, [this] { getData(); }, 0, "OK", true);
+        return;
+    }
     rt::HttpRequest request;
     request.url = url + "&seed=" + std::to_string(seed);
     request.idleTimeoutMs = tableIdleTimeoutMs;

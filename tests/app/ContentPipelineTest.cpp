@@ -555,3 +555,16 @@ TEST(ContentPipelineGatewayTest, LevelAnswersReplaceTheRecordOrAreLogged)
 }
 
 } // namespace
+
+TEST(ContentPipelineTest, AnAddressThatCannotBeRequestedShowsTheStartFailure)
+{
+    PipelineFixture f;
+    for (auto& row : f.master.rows)
+        row["levels"] = ""; // reads as "[missing text]", which is no address at all
+    f.start();
+    ASSERT_TRUE(f.waitForMessage());
+    EXPECT_EQ(f.message()->text(), "We had an error loading data. Can you please try to re-connect, then tap to retry?");
+    EXPECT_FALSE(f.loadingShown());
+    EXPECT_EQ(f.server.keys(), (std::vector<std::string> { "master" }));
+    EXPECT_TRUE(f.loggedContaining("[missing text]"));
+}
