@@ -135,6 +135,8 @@ void qzMain::readMasterTable(const Table& table, bool fellBack)
         content.applyMasterRow(table, choice.row);
         m_appState->VARIATION_NAME = content.variationName;
         checkLanguageType();
+        logC("Content: variation " + content.variationName + " in " + m_appState->currentLang
+            + (m_appState->isRTL ? ", right to left." : "."));
         getData();
         setupAppVariables();
         return;
