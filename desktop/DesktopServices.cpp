@@ -2,24 +2,15 @@
 
 #include <SDL.h>
 
+#include "runtime/AssetsDirectory.h"
+
 #include <cstdlib>
 
 namespace desktop {
 
-std::string assetsDirectory()
-{
-    if (const char* env = std::getenv("QZ_ASSETS_DIR"); env && *env)
-        return env;
-    std::string base;
-    if (char* path = SDL_GetBasePath()) {
-        base = path;
-        SDL_free(path);
-    }
-    return base + "../assets";
-}
 
 DesktopServices::DesktopServices(const Options& options, int stageWidth, int stageHeight)
-    : m_assetsDir(assetsDirectory())
+    : m_assetsDir(rt::defaultAssetsDirectory())
     , m_storage(options.dataDir.empty() ? rt::Storage::defaultDirectory() : options.dataDir)
     , m_sound(m_assetsDir)
     , m_device(options.locale)

@@ -51,8 +51,5 @@ private:
     rt::Runtime m_runtime;
 };
 
-// The assets directory: QZ_ASSETS_DIR when set, else "../assets" beside the executable's
-// directory (the build puts the executable in desktop/ and the assets in assets/).
-std::string assetsDirectory();
 
 } // namespace desktop

@@ -184,18 +184,8 @@ void qzMain::onAllDataLoaded()
     m_appState->createUserID();
     // Read through getAppText, so that the gateway's spelling of the key counts too.
     std::string menu = getAppText("menu buttons", true);
-    if (menu != kMissingText && menu.size() > 8) {
-        std::vector<std::string> entries;
-        size_t start = 0;
-        while (true) {
-            size_t comma = menu.find(',', start);
-            entries.push_back(menu.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-            if (comma == std::string::npos)
-                break;
-            start = comma + 1;
-        }
-        menuButtons = entries;
-    }
+    if (menu != kMissingText && menu.size() > 8)
+        menuButtons = splitAtCommas(menu);
 }
 
 // --- The gateway path ----------------------------------------------------------------------

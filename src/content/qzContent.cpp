@@ -63,17 +63,22 @@ std::string stripUnderscores(std::string_view text)
 
 bool isRightToLeftLanguage(const std::string& code) { return code.find("he") != std::string::npos || code == "ar"; }
 
-std::vector<std::string> parseGenders(const std::string& cell)
+std::vector<std::string> splitAtCommas(std::string_view cell)
 {
-    std::vector<std::string> codes;
+    std::vector<std::string> pieces;
     size_t start = 0;
     while (true) {
         size_t comma = cell.find(',', start);
-        codes.push_back(cell.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            break;
+        pieces.emplace_back(cell.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos)
+            return pieces;
         start = comma + 1;
     }
+}
+
+std::vector<std::string> parseGenders(const std::string& cell)
+{
+    std::vector<std::string> codes = splitAtCommas(cell);
     if (codes.size() < 2)
         return { "X" };
     return codes;

@@ -35,6 +35,8 @@ std::string stripQuotes(std::string_view text);
 std::string stripUnderscores(std::string_view text);
 // Right-to-left languages: any code containing "he", and "ar".
 bool isRightToLeftLanguage(const std::string& code);
+// A cell split at every comma, without trimming ("a,,b" gives "a", "", "b"; "" gives one "").
+std::vector<std::string> splitAtCommas(std::string_view cell);
 // The genders cell split at every comma without trimming; fewer than two codes give the single "X".
 std::vector<std::string> parseGenders(const std::string& cell);
 

@@ -40,16 +40,8 @@ std::vector<std::string> levelTopicNames(const qzContent& content, int level, bo
     std::vector<std::string> cells;
     if (gatewayPath) {
         std::string all = content.getLevelData(level, "topics");
-        if (isSet(all)) {
-            size_t start = 0;
-            while (true) {
-                size_t comma = all.find(',', start);
-                cells.push_back(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-                if (comma == std::string::npos)
-                    break;
-                start = comma + 1;
-            }
-        }
+        if (isSet(all))
+            cells = splitAtCommas(all);
     } else {
         for (int n = 1; n <= content.MAX_TOPICS; ++n)
             cells.push_back(content.getLevelData(level, "Topic " + std::to_string(n)));

@@ -1,5 +1,7 @@
 #include "Sound.h"
 
+#include "AssetsDirectory.h"
+
 #include "Log.h"
 
 #include <SDL.h>
@@ -16,17 +18,6 @@ namespace {
 // Enough for a burst of effects (a strum over bubbles over a wave) without cutting any off.
 constexpr int kChannels = 16;
 
-std::string defaultAssetsDirectory()
-{
-    if (const char* env = std::getenv("QZ_ASSETS_DIR"); env && *env)
-        return env;
-    std::string base;
-    if (char* path = SDL_GetBasePath()) {
-        base = path;
-        SDL_free(path);
-    }
-    return base + "../assets";
-}
 
 } // namespace
 
