@@ -5,15 +5,13 @@
 
 #include "ui/qzUtils.h"
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
 #include <optional>
 
 namespace {
 
 using qztest::HarnessOptions;
 using qztest::LoopbackServer;
+using qztest::makeSelfSignedTlsServer;
 using qztest::PipelineFixture;
 using qztest::ServerFault;
 
@@ -24,26 +22,6 @@ HarnessOptions withLocale(const std::string& locale)
     HarnessOptions options;
     options.device.setLocale(locale);
     return options;
-}
-
-// A TLS server whose certificate nobody trusts.
-std::unique_ptr<httplib::Server> makeSelfSignedTlsServer()
-{
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    auto server = std::make_unique<httplib::SSLServer>(cert, key);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return server;
 }
 
 const std::vector<std::string> kTableKeys { "master", "levels", "statements" };

@@ -10,6 +10,7 @@
 // services it uses, the harness (and its HTTP client) before the servers.
 #include "Harness.h"
 #include "PipelineServer.h"
+#include "TestPorts.h"
 
 #include "app/qzMain.h"
 #include "runtime/Log.h"
@@ -19,10 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -31,34 +28,6 @@
 #include <vector>
 
 namespace qztest {
-
-// A port that is bound but not listening refuses connections, and stays ours while it lives.
-class RefusingPort {
-public:
-    RefusingPort()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-    std::string url(const std::string& pathAndQuery) const { return "http://127.0.0.1:" + std::to_string(m_port) + pathAndQuery; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 // A CSV cell as a spreadsheet exports it: quoted only when it holds a comma.
 inline std::string csvCell(const std::string& text) { return text.find(',') == std::string::npos ? text : "\"" + text + "\""; }

@@ -2,6 +2,7 @@
 #include "runtime/Http.h"
 
 #include "LoopbackServer.h"
+#include "TestPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ using SteadyClock = std::chrono::steady_clock;
 using rt::HttpFailure;
 using rt::HttpRequest;
 using rt::HttpResult;
+using qztest::makeSelfSignedTlsServer;
+using qztest::RefusingPort;
 
 constexpr auto kFrame = 16ms;
 constexpr int kMaxFrames = 200;
@@ -49,52 +52,6 @@ HttpRequest get(std::string url)
     HttpRequest request;
     request.url = std::move(url);
     return request;
-}
-
-// A port that is bound but not listening refuses connections, and stays ours while it lives.
-class RefusingPort {
-public:
-    RefusingPort()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~RefusingPort()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
-
-// A TLS server whose certificate nobody trusts.
-std::unique_ptr<httplib::Server> makeSelfSignedTlsServer()
-{
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    auto server = std::make_unique<httplib::SSLServer>(cert, key);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return server;
 }
 
 class HttpClientTest : public ::testing::Test {

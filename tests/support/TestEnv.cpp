@@ -1,1 +1,0 @@
-// Shared helpers of the test support library live beside this file.
