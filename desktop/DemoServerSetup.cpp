@@ -1,26 +1,14 @@
 #include "DemoServerSetup.h"
 
 #include "app/qzSettings.h"
+#include "runtime/AssetsDirectory.h"
 #include "runtime/Log.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
 #include <memory>
 
 namespace desktop {
 
-std::string demoContentDirectory()
-{
-    if (const char* env = std::getenv("QZ_DEMO_CONTENT_DIR"); env && *env)
-        return env;
-    std::string base;
-    if (char* path = SDL_GetBasePath()) {
-        base = path;
-        SDL_free(path);
-    }
-    return base + "../demo-content";
-}
+std::string demoContentDirectory() { return rt::directoryBesideExecutable("QZ_DEMO_CONTENT_DIR", "../demo-content"); }
 
 const DemoServer* startDemoServer(const std::string& dataDir)
 {

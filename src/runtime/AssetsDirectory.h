@@ -8,4 +8,8 @@ namespace rt {
 
 std::string defaultAssetsDirectory();
 
+// The value of `envVariable` when it is set and not empty, else `relativePath` under the
+// executable's directory (the installed or built layout).
+std::string directoryBesideExecutable(const char* envVariable, const std::string& relativePath);
+
 } // namespace rt
