@@ -512,7 +512,7 @@ TEST(ContentPipelineGatewayTest, LevelAnswersReplaceTheRecordOrAreLogged)
     ASSERT_TRUE(f.runUntil([&] { return f.loggedContaining("level answer has no element 0"); }));
     EXPECT_EQ(f.app->getLevelData(1, "level name"), "First level");
 
-    f.log.clear();
+    f.log.lines.clear();
     f.server.setBody("gateway:1", R"({"0":"not a level"})");
     f.app->getGatewayData(f.app->gatewayURL, "LEVEL", 1);
     ASSERT_TRUE(f.runUntil([&] { return f.loggedContaining("level answer has no element 0"); }));

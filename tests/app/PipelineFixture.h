@@ -9,11 +9,11 @@
 // Members are declared so that they go in the right order: the app before the harness whose
 // services it uses, the harness (and its HTTP client) before the servers.
 #include "Harness.h"
+#include "LogCapture.h"
 #include "PipelineServer.h"
 #include "TestPorts.h"
 
 #include "app/qzMain.h"
-#include "runtime/Log.h"
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
 #include "ui/qzMessage.h"
@@ -70,7 +70,6 @@ public:
         : h(std::move(options))
     {
         rt::FontLibrary::setAssetsDirectory(h.runtime().assetsDir);
-        m_sink = rt::addLogSink([this](std::string_view line) { log.emplace_back(line); });
         const std::string bundle = settings.bundleId;
         levelsUrl = server.url("/levels?gid=1&single=true&output=csv");
         hebrewLevelsUrl = server.url("/levels?gid=1&single=true&output=csv&lang=he");
@@ -100,7 +99,6 @@ public:
 
     ~PipelineFixture()
     {
-        rt::removeLogSink(m_sink);
         // Stalled answers end before the servers wait for their threads.
         server.releaseStalls();
     }
@@ -136,11 +134,8 @@ public:
             maxFrames);
     }
 
-    int logged(const std::string& line) const { return int(std::count(log.begin(), log.end(), line)); }
-    bool loggedContaining(const std::string& part) const
-    {
-        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    }
+    int logged(const std::string& line) const { return int(std::count(log.lines.begin(), log.lines.end(), line)); }
+    bool loggedContaining(const std::string& part) const { return log.mentions(part); }
 
     bool waitUntilLoaded(int times = 1)
     {
@@ -169,12 +164,9 @@ public:
     std::string levelsUrl;
     std::string hebrewLevelsUrl;
     std::string statementsUrl;
-    std::vector<std::string> log;
+    LogCapture log;
     size_t mostInFlight = 0;
     std::shared_ptr<qz::qzMain> app;
-
-private:
-    int m_sink = 0;
 };
 
 } // namespace qztest

@@ -1,10 +1,10 @@
 // The app's artwork files and the clip builders: each sample file rasterises with its colours
 // where they are drawn, missing artwork is survivable, and state clips show one state at a time.
+#include "LogCapture.h"
 #include "SoftwareTarget.h"
 
 #include "art/ArtLibrary.h"
 #include "art/ClipFactory.h"
-#include "runtime/Log.h"
 #include "runtime/Stage.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +76,7 @@ TEST(ArtLibrary, GradientsAreDrawn)
 
 TEST(ArtLibrary, MissingArtworkIsLoggedAndDrawsNothing)
 {
-    std::vector<std::string> lines;
-    int sink = rt::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    qztest::LogCapture log;
     ArtLibrary library(assetsDir());
     EXPECT_FALSE(library.has("no_such_art"));
     rt::Stage stage(16, 16);
@@ -86,11 +85,10 @@ TEST(ArtLibrary, MissingArtworkIsLoggedAndDrawsNothing)
     SoftwareTarget target(16, 16);
     target.render(stage);
     target.render(stage);
-    rt::removeLogSink(sink);
     EXPECT_EQ(target.pixel(8, 8), rgbaFromHex(0x123456));
     EXPECT_EQ(target.renderer->rasterizationCount(), 1u) << "a failed file is not retried every frame";
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("no_such_art.svg"), std::string::npos);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.front().find("no_such_art.svg"), std::string::npos);
 }
 
 TEST(ArtLibrary, CentredImageTurnsAboutItsMiddle)

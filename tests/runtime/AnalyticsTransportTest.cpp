@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "runtime/Http.h"
 #include "runtime/Log.h"
@@ -13,6 +14,8 @@
 
 namespace {
 
+using qztest::LogCapture;
+
 struct ReceivedHit {
     std::string method, contentType, body;
 };
@@ -27,23 +30,6 @@ bool drain(rt::HttpClient& http)
     }
     return http.activeCount() == 0;
 }
-
-class LogCapture {
-public:
-    LogCapture() : m_id(rt::addLogSink([this](std::string_view line) { lines.emplace_back(line); })) { }
-    ~LogCapture() { rt::removeLogSink(m_id); }
-    bool mentions(std::string_view text) const
-    {
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int m_id;
-};
 
 } // namespace
 

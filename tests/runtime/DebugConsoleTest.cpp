@@ -1,8 +1,8 @@
 // The on-screen debug console: hidden until its password is typed, every line also in the
 // developer log, a bounded history and nothing done while hidden.
+#include "LogCapture.h"
 #include "runtime/Canvas.h"
 #include "runtime/DebugConsole.h"
-#include "runtime/Log.h"
 #include "runtime/TextField.h"
 
 #include <gtest/gtest.h>
@@ -45,17 +45,15 @@ TEST(DebugConsoleTest, HiddenUntilThePasswordIsTypedAsTheLatestLetters)
 
 TEST(DebugConsoleTest, LinesGoToTheDeveloperLogAndTheNewestFitOnScreen)
 {
-    std::vector<std::string> developerLog;
-    int sink = addLogSink([&](std::string_view line) { developerLog.emplace_back(line); });
+    qztest::LogCapture developerLog;
     auto con = console();
     con->show();
     for (int i = 0; i < 40; ++i)
         con->log("line " + std::to_string(i));
-    removeLogSink(sink);
 
-    ASSERT_EQ(developerLog.size(), 40u);
-    EXPECT_EQ(developerLog.front(), "line 0");
-    EXPECT_EQ(developerLog.back(), "line 39");
+    ASSERT_EQ(developerLog.lines.size(), 40u);
+    EXPECT_EQ(developerLog.lines.front(), "line 0");
+    EXPECT_EQ(developerLog.lines.back(), "line 39");
     TextField& text = con->textField();
     EXPECT_NE(text.text().find("line 39"), std::string::npos);
     EXPECT_EQ(text.text().find("line 0\n"), std::string::npos) << "old lines scroll off the top";

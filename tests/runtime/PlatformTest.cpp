@@ -1,53 +1,18 @@
 #include "FakePlatform.h"
+#include "LogCapture.h"
+#include "ScopedEnv.h"
 #include "runtime/Device.h"
-#include "runtime/Log.h"
 #include "runtime/PlatformServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
-namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-class LogCapture {
-public:
-    LogCapture() : m_id(rt::addLogSink([this](std::string_view line) { lines.emplace_back(line); })) { }
-    ~LogCapture() { rt::removeLogSink(m_id); }
-    std::vector<std::string> lines;
-
-private:
-    int m_id;
-};
-
-} // namespace
+using qztest::LogCapture;
+using qztest::ScopedEnv;
 
 TEST(OpenableUrl, OnlyWebAndMailAddressesWithoutSpacesOrControls)
 {

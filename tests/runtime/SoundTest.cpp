@@ -1,6 +1,7 @@
 // The sound player over SDL_mixer and the app's table of effects, played through the dummy
 // audio driver the test registration selects.
-#include "runtime/Log.h"
+#include "LogCapture.h"
+#include "ScopedEnv.h"
 #include "runtime/Sound.h"
 #include "app/qzSoundTable.h"
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +19,9 @@
 #include <unistd.h>
 
 namespace {
+
+using qztest::LogCapture;
+using qztest::ScopedEnv;
 
 std::string assetsDir()
 {
@@ -31,50 +34,6 @@ std::string readFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
-
-// Collects developer log lines while alive.
-class LogCapture {
-public:
-    LogCapture()
-        : m_id(rt::addLogSink([this](std::string_view line) { lines.emplace_back(line); }))
-    {
-    }
-    ~LogCapture() { rt::removeLogSink(m_id); }
-    int count(const std::string& part) const
-    {
-        int n = 0;
-        for (auto& line : lines)
-            n += line.find(part) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int m_id;
-};
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 std::vector<int> playingChannels()
 {
@@ -119,7 +78,7 @@ TEST(SoundTable, EveryEffectLoadsAndIsADistinctShortSound)
         EXPECT_LT(bytes.size(), 40u * 1024u) << "effects are meant to stay small";
         EXPECT_TRUE(contents.insert(bytes).second) << "same file content as another effect";
     }
-    EXPECT_EQ(log.count("sound:"), 0);
+    EXPECT_EQ(log.count("sound:"), 0u);
 }
 
 TEST(SoundPlayer, AbsolutePathsAndAnExplicitAssetsDirectoryResolve)
@@ -143,7 +102,7 @@ TEST(SoundPlayer, MissingFileIsSilentAndLoggedOnce)
     player.play("ghost", 0.5);
     player.play("ghost", 0.5);
     EXPECT_TRUE(playingChannels().empty());
-    EXPECT_EQ(log.count("no-such-effect.mp3"), 1);
+    EXPECT_EQ(log.count("no-such-effect.mp3"), 1u);
     // The app asked for it, so its tests see it on every machine.
     ASSERT_EQ(player.history().size(), 2u);
     EXPECT_EQ(player.history().back().id, "ghost");
@@ -161,7 +120,7 @@ TEST(SoundPlayer, FileThatIsNotAudioIsSilentAndLogged)
         EXPECT_TRUE(playingChannels().empty());
     }
     std::filesystem::remove(file);
-    EXPECT_EQ(log.count(file.string()), 1);
+    EXPECT_EQ(log.count(file.string()), 1u);
 }
 
 TEST(SoundPlayer, ReloadingAnIdReplacesItsEffect)
@@ -183,7 +142,7 @@ TEST(SoundPlayer, UnknownIdIsSilentUnrecordedAndLoggedOnce)
     player.play("tuoch");
     EXPECT_TRUE(player.history().empty());
     EXPECT_TRUE(playingChannels().empty());
-    EXPECT_EQ(log.count("tuoch"), 1);
+    EXPECT_EQ(log.count("tuoch"), 1u);
 }
 
 TEST(SoundPlayer, WithoutAnAudioDeviceEverythingIsSilent)
@@ -205,7 +164,7 @@ TEST(SoundPlayer, WithoutAnAudioDeviceEverythingIsSilent)
         ASSERT_EQ(player.history().size(), 2u);
         EXPECT_EQ(player.history()[0].id, "touch");
     }
-    EXPECT_EQ(log.count("sound:"), 1) << "one line for the missing device, none per file";
+    EXPECT_EQ(log.count("sound:"), 1u) << "one line for the missing device, none per file";
 }
 
 TEST(SoundPlayer, RecordsVolumesClampedToTheUnitRange)

@@ -1,3 +1,4 @@
+#include "ScopedEnv.h"
 #include "runtime/Storage.h"
 
 #include <gtest/gtest.h>
@@ -271,34 +272,6 @@ TEST(StorageKeepAside, RenamesWithTimestampAndNeverOverwritesEarlierOnes)
     EXPECT_EQ(storage.keepAside("user.xml", 1700000000999), "");
 }
 
-namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-} // namespace
-
 TEST(StorageDefaultDirectory, FollowsTheEnvironmentAndFallsBack)
 {
     TempDir tmp;
@@ -316,8 +289,8 @@ TEST(StorageDefaultDirectory, FollowsTheEnvironmentAndFallsBack)
         { "neither", nullptr, nullptr, "./qz-data" },
     };
     for (const auto& c : cases) {
-        ScopedEnv x("XDG_DATA_HOME", c.xdgDataHome);
-        ScopedEnv h("HOME", c.home);
+        qztest::ScopedEnv x("XDG_DATA_HOME", c.xdgDataHome);
+        qztest::ScopedEnv h("HOME", c.home);
         EXPECT_EQ(rt::Storage::defaultDirectory(), c.expected) << c.name;
     }
 }

@@ -1,6 +1,6 @@
 // Text fields: measuring, line breaking, alignment, the HTML subset, typed input and rasterising.
 // The fonts are the build's copies of DejaVu Sans Bold (QZ_ASSETS_DIR).
-#include "runtime/Log.h"
+#include "LogCapture.h"
 #include "runtime/TextField.h"
 #include "runtime/TextHtml.h"
 
@@ -11,6 +11,8 @@
 
 namespace rt {
 namespace {
+
+using qztest::LogCapture;
 
 const std::string kHebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D"; // two words
 const std::string kArabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";
@@ -40,18 +42,6 @@ std::vector<std::string> lineTexts(const TextField& f)
         out.push_back(lineText(line));
     return out;
 }
-
-// Captures developer log lines for the lifetime of the object.
-struct LogCapture {
-    LogCapture() : id(addLogSink([this](std::string_view line) { lines.emplace_back(line); })) { }
-    ~LogCapture() { removeLogSink(id); }
-    size_t count(std::string_view part) const
-    {
-        return size_t(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.find(part) != std::string::npos; }));
-    }
-    std::vector<std::string> lines;
-    int id;
-};
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }

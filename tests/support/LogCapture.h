@@ -3,6 +3,7 @@
 #include "runtime/Log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,15 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    // Whether some line is exactly `line`.
     bool has(std::string_view line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    // Whether some line holds `part` anywhere.
+    bool mentions(std::string_view part) const { return count(part) > 0; }
+    // How many lines hold `part` anywhere.
+    size_t count(std::string_view part) const
+    {
+        return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+    }
     size_t countStartingWith(std::string_view prefix) const
     {
         return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
