@@ -110,14 +110,21 @@ void InputAdapter::touchBegin(int touchId, Point stagePoint)
     dispatch(TouchType::Begin, touchId, stagePoint, target);
 }
 
-void InputAdapter::touchMove(int touchId, Point stagePoint)
+bool InputAdapter::followTouch(int touchId, Point stagePoint)
 {
     auto it = m_touches.find(touchId);
     if (it == m_touches.end())
-        return;
+        return false;
     it->second.last = stagePoint;
     it->second.maxDistance = std::max(it->second.maxDistance, distance(it->second.start, stagePoint));
     moveDrags(touchId, stagePoint);
+    return true;
+}
+
+void InputAdapter::touchMove(int touchId, Point stagePoint)
+{
+    if (!followTouch(touchId, stagePoint))
+        return;
     DisplayObject* target = objectUnder(stagePoint);
     DisplayObjectPtr keep = target->weak_from_this().lock();
     updateOver(touchId, stagePoint, target);
@@ -126,12 +133,8 @@ void InputAdapter::touchMove(int touchId, Point stagePoint)
 
 void InputAdapter::touchEnd(int touchId, Point stagePoint)
 {
-    auto it = m_touches.find(touchId);
-    if (it == m_touches.end())
+    if (!followTouch(touchId, stagePoint))
         return;
-    it->second.last = stagePoint;
-    it->second.maxDistance = std::max(it->second.maxDistance, distance(it->second.start, stagePoint));
-    moveDrags(touchId, stagePoint);
     std::erase_if(m_drags, [&](const Drag& d) { return d.touchId == touchId; });
 
     DisplayObject* target = objectUnder(stagePoint);
@@ -139,7 +142,7 @@ void InputAdapter::touchEnd(int touchId, Point stagePoint)
     updateOver(touchId, stagePoint, target);
 
     // Handlers may begin new touches or end this one again, so the state is taken out first.
-    it = m_touches.find(touchId);
+    auto it = m_touches.find(touchId);
     if (it == m_touches.end())
         return;
     TouchState state = it->second;

@@ -66,6 +66,8 @@ private:
     void dispatch(TouchType type, int touchId, Point stagePoint, DisplayObject* target);
     void updateOver(int touchId, Point stagePoint, DisplayObject* nowOver);
     void moveDrags(int touchId, Point stagePoint);
+    // A touch that is down goes to `stagePoint`, and so do its drags; false for a touch that is not down.
+    bool followTouch(int touchId, Point stagePoint);
     Point toStage(unsigned windowId, double x, double y) const;
     int touchIdOfFinger(int64_t fingerId, bool create);
 
