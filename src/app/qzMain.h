@@ -136,6 +136,9 @@ public:
 
 private:
     void showLoadFailure(const std::string& text);
+    // Sets TOTAL_LEVELS from the levels just read. With none, they are dropped, `noLevelsLine` is
+    // logged, the failure is shown and the answer is false.
+    bool countLevelsOrFail(const std::string& noLevelsLine);
     void readMasterTable(const Table& table, bool fellBack);
     void loadSounds();
     void startDebugConsole();

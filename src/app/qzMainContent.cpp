@@ -119,6 +119,17 @@ void qzMain::showLoadFailure(const std::string& text)
     createMessage(text, [this] { getData(); }, 0, "OK", true);
 }
 
+bool qzMain::countLevelsOrFail(const std::string& noLevelsLine)
+{
+    m_appState->TOTAL_LEVELS = content.totalLevels();
+    if (m_appState->TOTAL_LEVELS != 0)
+        return true;
+    content.levels.clear(); // so the retry fetches them again
+    logC(noLevelsLine);
+    showLoadFailure(kNoLevelsFailure);
+    return false;
+}
+
 void qzMain::loadCsvCompleteHandlerKey(const Table& table)
 {
     doneLoading();
@@ -158,13 +169,8 @@ void qzMain::loadCsvCompleteHandlerLevels(const Table& table)
 {
     doneLoading();
     content.setLevels(table);
-    m_appState->TOTAL_LEVELS = content.totalLevels();
-    if (m_appState->TOTAL_LEVELS == 0) {
-        content.levels.clear(); // the retry fetches the level table again
-        logC("The level table has no levels.");
-        showLoadFailure(kNoLevelsFailure);
+    if (!countLevelsOrFail("The level table has no levels."))
         return;
-    }
     findMaxTopics();
     getData();
 }
@@ -251,13 +257,8 @@ void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
         if (response.is_array())
             for (auto& level : response)
                 content.levels.push_back(levelRecordFromJson(level));
-        m_appState->TOTAL_LEVELS = content.totalLevels();
-        if (m_appState->TOTAL_LEVELS == 0) {
-            content.levels.clear(); // the retry asks for the map again
-            logC("The gateway's map answer has no levels.");
-            showLoadFailure(kNoLevelsFailure);
+        if (!countLevelsOrFail("The gateway's map answer has no levels."))
             return;
-        }
         getData();
     } else if (LOADING_PHASE == "LEVEL") {
         if (!response.is_object() || !response.contains("0") || !response["0"].is_object()) {
