@@ -423,6 +423,14 @@ std::vector<std::string> stringsOf(const nlohmann::json& toolbox, const char* ke
                 out.push_back(e.get<std::string>());
     return out;
 }
+
+// The list under `key`, made an empty one first when it is missing or not a list.
+nlohmann::json& listAt(nlohmann::json& toolbox, const char* key)
+{
+    if (!toolbox.contains(key) || !toolbox[key].is_array())
+        toolbox[key] = nlohmann::json::array();
+    return toolbox[key];
+}
 } // namespace
 
 std::vector<std::string> qzAppState::toolboxStatements() const { return stringsOf(toolbox, "statements"); }
@@ -430,11 +438,10 @@ std::vector<std::string> qzAppState::toolboxRelevancy() const { return stringsOf
 
 void qzAppState::addToolboxStatement(const std::string& text)
 {
-    if (!toolbox.contains("statements") || !toolbox["statements"].is_array())
-        toolbox["statements"] = nlohmann::json::array();
-    if (arrayHas(toolbox["statements"], text))
+    nlohmann::json& statements = listAt(toolbox, "statements");
+    if (arrayHas(statements, text))
         return;
-    toolbox["statements"].push_back(text);
+    statements.push_back(text);
     writeToolboxState();
 }
 
@@ -448,20 +455,17 @@ void qzAppState::addToolboxRelevancyBase()
 
 void qzAppState::addToolboxRelevancy(const std::string& group)
 {
-    if (!toolbox.contains("relevancy") || !toolbox["relevancy"].is_array())
-        toolbox["relevancy"] = nlohmann::json::array();
-    if (arrayHas(toolbox["relevancy"], group))
+    nlohmann::json& relevancy = listAt(toolbox, "relevancy");
+    if (arrayHas(relevancy, group))
         return;
-    toolbox["relevancy"].push_back(group);
+    relevancy.push_back(group);
     rt::devLog("new in toolbox relevancy:" + group);
     writeToolboxState();
 }
 
 void qzAppState::removeToolboxRelevancy(const std::string& group)
 {
-    if (!toolbox.contains("relevancy") || !toolbox["relevancy"].is_array())
-        toolbox["relevancy"] = nlohmann::json::array();
-    auto& r = toolbox["relevancy"];
+    nlohmann::json& r = listAt(toolbox, "relevancy");
     for (auto it = r.begin(); it != r.end(); ++it) {
         if (it->is_string() && it->get<std::string>() == group) {
             r.erase(it);
