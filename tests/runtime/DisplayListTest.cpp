@@ -1,3 +1,4 @@
+#include "Box.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Shape.h"
 #include "runtime/Stage.h"
@@ -10,6 +11,7 @@
 
 namespace {
 
+using qztest::box;
 using rt::DisplayObject;
 using rt::DisplayObjectPtr;
 using rt::make;
@@ -40,15 +42,6 @@ struct Noticing : DisplayObject {
     std::vector<std::string>& log;
     std::function<void()> onAdded, onRemoved;
 };
-
-std::shared_ptr<rt::Shape> box(std::string name, double x, double y, double w, double h)
-{
-    auto s = make<rt::Shape>(std::move(name));
-    s->rect(0, 0, w, h, 0xFFFFFF);
-    s->x = x;
-    s->y = y;
-    return s;
-}
 
 TEST(DisplayList, ChildOrderAndReparenting)
 {

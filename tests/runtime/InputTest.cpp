@@ -1,3 +1,4 @@
+#include "Box.h"
 #include "runtime/Input.h"
 #include "runtime/Shape.h"
 #include "runtime/Stage.h"
@@ -11,6 +12,7 @@
 
 namespace {
 
+using qztest::box;
 using rt::DisplayObject;
 using rt::make;
 using rt::Point;
@@ -27,15 +29,6 @@ const char* typeName(TouchType t)
     case TouchType::Tap: return "tap";
     }
     return "?";
-}
-
-std::shared_ptr<rt::Shape> box(std::string name, double x, double y, double w, double h)
-{
-    auto s = make<rt::Shape>(std::move(name));
-    s->rect(0, 0, w, h, 0xFFFFFF);
-    s->x = x;
-    s->y = y;
-    return s;
 }
 
 // A stage of 300 x 300 with a group of two boxes side by side and a button whose label is a child:

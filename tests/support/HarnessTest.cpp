@@ -1,3 +1,4 @@
+#include "Box.h"
 #include "Harness.h"
 #include "LoopbackServer.h"
 
@@ -11,16 +12,10 @@
 
 namespace {
 
+using qztest::box;
 using qztest::Harness;
 
-std::shared_ptr<rt::Shape> box(std::string name, double x, double y, double w, double h)
-{
-    auto s = rt::make<rt::Shape>(std::move(name));
-    s->rect(0, 0, w, h, 0x3366CC);
-    s->x = x;
-    s->y = y;
-    return s;
-}
+constexpr uint32_t kBoxColor = 0x3366CC;
 
 // An app root with a scaled map of dots and an overlay that covers part of it.
 struct App {
@@ -37,12 +32,12 @@ struct App {
         for (int i = 1; i <= 3; ++i) {
             auto segment = rt::make<rt::DisplayObject>("segment_" + std::to_string(i));
             segment->y = (i - 1) * 100;
-            auto dot = box("dot", 10 * i, 10, 30, 30);
+            auto dot = box("dot", 10 * i, 10, 30, 30, kBoxColor);
             dot->addTouchListener(rt::TouchType::Tap, [this, i](rt::TouchEvent&) { tapped.push_back("dot " + std::to_string(i)); });
             segment->addChild(dot);
             map->addChild(segment);
         }
-        auto overlay = box("overlay", 0, 330, 320, 200);
+        auto overlay = box("overlay", 0, 330, 320, 200, kBoxColor);
         root->addChild(overlay);
     }
 };
@@ -135,7 +130,7 @@ TEST(Harness, ScreenshotIsAPngOfTheStage)
     small.width = 120;
     small.height = 80;
     Harness h(small);
-    h.setRoot(box("panel", 10, 10, 50, 30));
+    h.setRoot(box("panel", 10, 10, 50, 30, kBoxColor));
     std::string path = h.storage().pathOf("shot.png");
     ASSERT_TRUE(h.screenshot(path));
     SDL_Surface* png = IMG_Load(path.c_str());
