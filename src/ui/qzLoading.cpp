@@ -7,6 +7,7 @@
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "runtime/Utf8.h"
+#include "ui/qzUtils.h"
 
 #include <cctype>
 #include <cmath>
@@ -81,15 +82,7 @@ void qzLoading::drawMessage(const std::string& text, uint32_t color)
     bg->rect(0, 0, W, H, m_color);
     addChild(bg);
 
-    m_txt = std::make_shared<rt::TextField>();
-    m_txt->name = "txt";
-    m_txt->setFont(rt::TextField::kMessageFont);
-    m_txt->setSize(32 * s);
-    m_txt->setColor(0x000000);
-    m_txt->setAlign(rt::TextAlign::Center);
-    m_txt->setMultiline(true);
-    m_txt->setWordWrap(true);
-    m_txt->setFieldWidth(W - 100 * s);
+    m_txt = qzUtils::screenTextField(W, s);
     m_txt->setText(toUpperText(text, m_main.runtime().device.locale()) + std::string(10, '\n') + m_main.settings().loadingNotice);
     m_txt->setFieldHeight(m_txt->textHeight() + 50 * s);
     m_txt->x = 50 * s;

@@ -6,6 +6,7 @@
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "ui/qzButton.h"
+#include "ui/qzUtils.h"
 
 namespace qz {
 
@@ -26,15 +27,7 @@ qzMessage::qzMessage(qzMain& main, std::string text, std::function<void()> cb, u
     backdrop->rect(0, 0, W, H, m_color);
     addChild(backdrop);
 
-    m_field = std::make_shared<rt::TextField>();
-    m_field->name = "txt";
-    m_field->setFont(rt::TextField::kMessageFont);
-    m_field->setSize(32 * s);
-    m_field->setColor(0x000000);
-    m_field->setAlign(rt::TextAlign::Center);
-    m_field->setMultiline(true);
-    m_field->setWordWrap(true);
-    m_field->setFieldWidth(W - 100 * s);
+    m_field = qzUtils::screenTextField(W, s);
     m_field->setText(txt);
     double textHeight = m_field->textHeight();
     m_field->setFieldHeight(textHeight + 50 * s);

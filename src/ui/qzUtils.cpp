@@ -3,6 +3,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Device.h"
 #include "runtime/Scheduler.h"
+#include "runtime/TextField.h"
 #include "runtime/Utf8.h"
 
 #include <algorithm>
@@ -16,6 +17,20 @@ namespace {
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0xA0; }
 
 } // namespace
+
+std::shared_ptr<rt::TextField> qzUtils::screenTextField(double stageWidth, double scale)
+{
+    auto field = std::make_shared<rt::TextField>();
+    field->name = "txt";
+    field->setFont(rt::TextField::kMessageFont);
+    field->setSize(32 * scale);
+    field->setColor(0x000000);
+    field->setAlign(rt::TextAlign::Center);
+    field->setMultiline(true);
+    field->setWordWrap(true);
+    field->setFieldWidth(stageWidth - 100 * scale);
+    return field;
+}
 
 std::string qzUtils::toRTL(const std::string& text, int width)
 {

@@ -1,17 +1,19 @@
 #pragma once
 // Stateless helpers the screens share: right-to-left display order, colour blends and tints, the
-// tint palette, fades, the in-place shuffle and local time texts.
+// tint palette, fades, the in-place shuffle, local time texts and the full-screen message text.
 #include "runtime/Device.h"
 #include "runtime/DisplayObject.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace rt {
 class Scheduler;
+class TextField;
 class WallClock;
 } // namespace rt
 
@@ -46,6 +48,10 @@ public:
             std::swap(list[i], list[size_t(random.nextInt(int(list.size())))]);
         return list;
     }
+
+    // The large centred text of the full-screen message and loading screens, named "txt": it wraps
+    // within the stage width less 50 units a side at `scale`.
+    static std::shared_ptr<rt::TextField> screenTextField(double stageWidth, double scale);
 
     static std::string getFormattedTime(const rt::WallClock& clock);
     static int getHours(const rt::WallClock& clock);
