@@ -16,7 +16,7 @@ DesktopServices::DesktopServices(const Options& options, int stageWidth, int sta
     , m_device(options.locale)
     , m_analytics(m_http)
     , m_stage(rt::make<rt::Stage>(stageWidth, stageHeight))
-    , m_input(*m_stage)
+    , m_input(*m_stage, &m_clock)
     , m_runtime { *m_stage, m_scheduler, m_clock, m_wallClock, m_http, m_storage, m_sound, m_device, m_random,
         m_notifications, m_rating, m_urls, m_analytics, m_input, m_lifecycle, m_assetsDir }
 {

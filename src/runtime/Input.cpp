@@ -1,5 +1,6 @@
 #include "Input.h"
 
+#include "Clock.h"
 #include "Stage.h"
 
 #include <SDL.h>
@@ -62,6 +63,7 @@ void InputAdapter::dispatch(TouchType type, int touchId, Point stagePoint, Displ
     event.type = type;
     event.touchId = touchId;
     event.stagePoint = stagePoint;
+    event.timeMs = m_eventTimeMs;
     event.target = target;
     const bool bubbles = type != TouchType::RollOut;
     for (DisplayObject* o : chain.objects) {
@@ -93,13 +95,27 @@ void InputAdapter::updateOver(int touchId, Point stagePoint, DisplayObject* nowO
         event.type = TouchType::RollOut;
         event.touchId = touchId;
         event.stagePoint = stagePoint;
+        event.timeMs = m_eventTimeMs;
         event.target = o;
         o->dispatchTouchHere(event);
     }
 }
 
-void InputAdapter::touchBegin(int touchId, Point stagePoint)
+double InputAdapter::timeOf(double timeMs) const
 {
+    if (timeMs != kNow)
+        return timeMs;
+    return m_clock ? m_clock->nowMs() : 0;
+}
+
+double InputAdapter::sdlEventTime(uint32_t sdlTicks) const
+{
+    return sdlTicksToClockMs ? sdlTicksToClockMs(sdlTicks) : timeOf(kNow);
+}
+
+void InputAdapter::touchBegin(int touchId, Point stagePoint, double timeMs)
+{
+    m_eventTimeMs = timeOf(timeMs);
     // A begin without an end for the same point (a lost event): the old gesture is over.
     std::erase_if(m_drags, [&](const Drag& d) { return d.touchId == touchId; });
     DisplayObject* target = objectUnder(stagePoint);
@@ -121,8 +137,9 @@ bool InputAdapter::followTouch(int touchId, Point stagePoint)
     return true;
 }
 
-void InputAdapter::touchMove(int touchId, Point stagePoint)
+void InputAdapter::touchMove(int touchId, Point stagePoint, double timeMs)
 {
+    m_eventTimeMs = timeOf(timeMs);
     if (!followTouch(touchId, stagePoint))
         return;
     DisplayObject* target = objectUnder(stagePoint);
@@ -131,8 +148,9 @@ void InputAdapter::touchMove(int touchId, Point stagePoint)
     dispatch(TouchType::Move, touchId, stagePoint, target);
 }
 
-void InputAdapter::touchEnd(int touchId, Point stagePoint)
+void InputAdapter::touchEnd(int touchId, Point stagePoint, double timeMs)
 {
+    m_eventTimeMs = timeOf(timeMs);
     if (!followTouch(touchId, stagePoint))
         return;
     std::erase_if(m_drags, [&](const Drag& d) { return d.touchId == touchId; });
@@ -242,10 +260,11 @@ bool InputAdapter::handleSdlEvent(const SDL_Event& event)
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
             return false;
         Point p = toStage(event.button.windowID, event.button.x, event.button.y);
+        double t = sdlEventTime(event.button.timestamp);
         if (event.type == SDL_MOUSEBUTTONDOWN)
-            touchBegin(kMouseTouchId, p);
+            touchBegin(kMouseTouchId, p, t);
         else
-            touchEnd(kMouseTouchId, p);
+            touchEnd(kMouseTouchId, p, t);
         return true;
     }
     case SDL_MOUSEMOTION: {
@@ -253,7 +272,7 @@ bool InputAdapter::handleSdlEvent(const SDL_Event& event)
             return false;
         if (!isTouchDown(kMouseTouchId))
             return false;
-        touchMove(kMouseTouchId, toStage(event.motion.windowID, event.motion.x, event.motion.y));
+        touchMove(kMouseTouchId, toStage(event.motion.windowID, event.motion.x, event.motion.y), sdlEventTime(event.motion.timestamp));
         return true;
     }
     case SDL_FINGERDOWN:
@@ -264,19 +283,20 @@ bool InputAdapter::handleSdlEvent(const SDL_Event& event)
             return false;
         Point p { double(event.tfinger.x) * m_stage.stageWidth(), double(event.tfinger.y) * m_stage.stageHeight() };
         int64_t finger = event.tfinger.fingerId;
+        double t = sdlEventTime(event.tfinger.timestamp);
         if (event.type == SDL_FINGERDOWN) {
-            touchBegin(touchIdOfFinger(finger, true), p);
+            touchBegin(touchIdOfFinger(finger, true), p, t);
         } else if (event.type == SDL_FINGERMOTION) {
             int id = touchIdOfFinger(finger, false);
             if (id < 0)
                 return false;
-            touchMove(id, p);
+            touchMove(id, p, t);
         } else {
             int id = touchIdOfFinger(finger, false);
             if (id < 0)
                 return false;
             m_fingerIds.erase(finger);
-            touchEnd(id, p);
+            touchEnd(id, p, t);
         }
         return true;
     }

@@ -7,6 +7,7 @@
 #include "DisplayObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -14,18 +15,27 @@ union SDL_Event;
 
 namespace rt {
 
+class MonotonicClock;
 class Stage;
 
 class InputAdapter {
 public:
-    explicit InputAdapter(Stage& stage) : m_stage(stage) { }
+    explicit InputAdapter(Stage& stage, const MonotonicClock* clock = nullptr) : m_stage(stage), m_clock(clock) { }
+
+    // A touch given without a time happened now by the clock (0 without a clock).
+    static constexpr double kNow = -1;
 
     // Returns whether the event was a pointer event (the frame needs drawing).
     bool handleSdlEvent(const SDL_Event& event);
 
-    void touchBegin(int touchId, Point stagePoint);
-    void touchMove(int touchId, Point stagePoint);
-    void touchEnd(int touchId, Point stagePoint);
+    // timeMs: when the touch happened, on the runtime's clock.
+    void touchBegin(int touchId, Point stagePoint, double timeMs = kNow);
+    void touchMove(int touchId, Point stagePoint, double timeMs = kNow);
+    void touchEnd(int touchId, Point stagePoint, double timeMs = kNow);
+
+    // SDL stamps its events with SDL_GetTicks(); this maps such a stamp to the runtime's clock.
+    // Without it, SDL events count as happening now.
+    std::function<double(uint32_t sdlTicks)> sdlTicksToClockMs;
 
     // Drags an object by a touch point: it keeps its offset to the point and stays inside the
     // bounds (in the parent's space) when given.
@@ -71,7 +81,12 @@ private:
     Point toStage(unsigned windowId, double x, double y) const;
     int touchIdOfFinger(int64_t fingerId, bool create);
 
+    double timeOf(double timeMs) const;
+    double sdlEventTime(uint32_t sdlTicks) const;
+
     Stage& m_stage;
+    const MonotonicClock* m_clock;
+    double m_eventTimeMs = 0; // of the touch being dispatched
     std::map<int, TouchState> m_touches;
     std::vector<Drag> m_drags;
     std::map<int64_t, int> m_fingerIds; // SDL finger id to touch id; the mouse is touch 0

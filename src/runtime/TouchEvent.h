@@ -22,6 +22,9 @@ struct TouchEvent {
     TouchType type = TouchType::Begin;
     int touchId = 0;
     Point stagePoint;
+    // When the touch happened, in milliseconds of the runtime's clock. Response times are measured
+    // from it rather than from the frame that delivers the event, which may come up to a frame later.
+    double timeMs = 0;
     DisplayObject* target = nullptr; // deepest object under the touch point
     DisplayObject* currentTarget = nullptr; // object whose listener runs
     bool propagationStopped = false;
