@@ -28,6 +28,7 @@ qzMain::qzMain(rt::Runtime& runtime, qzSettings settings)
     : rt::DisplayObject("main")
     , m_rt(runtime)
     , m_settings(std::move(settings))
+    , m_art(runtime.assetsDir)
 {
     USE_GATEWAY = m_settings.useGateway;
     masterKeyURL = m_settings.masterUrl;

@@ -10,6 +10,7 @@
 //   content                   getData
 //   telemetry and analytics   trackQZBlock, initAnalytics, trackView, trackEvent
 #include "app/qzSettings.h"
+#include "art/ArtLibrary.h"
 #include "content/qzContent.h"
 #include "content/qzStatementBank.h"
 #include "engagement/qzBlockRecord.h"
@@ -125,6 +126,8 @@ public:
     qzAppState& appState() { return *m_appState; }
     bool hasAppState() const { return m_appState != nullptr; }
     rt::DebugConsole* debugConsole() { return m_console.get(); }
+    // The artwork that screens build their clips from.
+    const art::ArtLibrary& artLibrary() const { return m_art; }
 
     int seed = 0;
     double launchTime = -1; // runtime clock ms; not set until the end of start-up
@@ -146,6 +149,7 @@ private:
 
     rt::Runtime& m_rt;
     qzSettings m_settings;
+    art::ArtLibrary m_art;
     bool m_started = false;
     std::unique_ptr<qzAppState> m_appState;
     std::unique_ptr<qzAnalytics> m_analytics;
