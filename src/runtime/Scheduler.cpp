@@ -3,6 +3,7 @@
 #include "DisplayObject.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace rt {
 
@@ -81,17 +82,39 @@ void Scheduler::cancel(Handle handle)
                 f.dead = true;
 }
 
-void Scheduler::killAllOf(const void* owner)
+template <class IsOwner> void Scheduler::killWhere(const IsOwner& isOwner)
 {
-    killTweensOf(static_cast<const DisplayObject*>(owner));
+    for (auto* list : { &m_tweens, &m_newTweens })
+        for (auto& t : *list)
+            if (isOwner(t->targetKey()))
+                t->kill();
     for (auto* list : { &m_calls, &m_newCalls })
         for (auto& c : *list)
-            if (c.hasOwner && c.ownerKey == owner)
+            if (c.hasOwner && isOwner(c.ownerKey))
                 c.dead = true;
     for (auto* list : { &m_frames, &m_newFrames })
         for (auto& f : *list)
-            if (f.ownerKey == owner)
+            if (isOwner(f.ownerKey))
                 f.dead = true;
+}
+
+void Scheduler::killAllOf(const void* owner)
+{
+    killWhere([owner](const void* key) { return key == owner; });
+}
+
+void Scheduler::killAllInSubtree(const DisplayObject& root)
+{
+    std::unordered_set<const void*> owners;
+    std::vector<const DisplayObject*> pending { &root };
+    while (!pending.empty()) {
+        const DisplayObject* o = pending.back();
+        pending.pop_back();
+        owners.insert(o);
+        for (auto& child : o->children())
+            pending.push_back(child.get());
+    }
+    killWhere([&owners](const void* key) { return owners.count(key) != 0; });
 }
 
 bool Scheduler::tick(double dt)
@@ -181,6 +204,23 @@ size_t Scheduler::pendingCallCount() const
         for (auto& c : *list)
             n += !c.dead;
     return n;
+}
+
+namespace {
+
+void dropTouchListeners(DisplayObject& object)
+{
+    object.removeAllTouchListeners();
+    for (auto& child : object.children())
+        dropTouchListeners(*child);
+}
+
+} // namespace
+
+void stopSubtree(Scheduler& scheduler, DisplayObject& root)
+{
+    scheduler.killAllInSubtree(root);
+    dropTouchListeners(root);
 }
 
 } // namespace rt

@@ -34,15 +34,18 @@ public:
     Handle onFrame(const std::weak_ptr<const void>& owner, std::function<void(double dt)> fn);
     void cancel(Handle handle);
 
-    // Drops every tween, delayed call and frame handler of the owner at once (screens leaving the
-    // stage do this).
+    // Drops every tween, delayed call and frame handler of the owner at once.
     void killAllOf(const void* owner);
+    // The same for an object and every object below it, in one pass over the scheduler's lists.
+    void killAllInSubtree(const DisplayObject& root);
 
     bool hasActiveWork() const; // running tweens, pending calls or frame handlers
     size_t tweenCount() const;
     size_t pendingCallCount() const;
 
 private:
+    template <class IsOwner> void killWhere(const IsOwner& isOwner);
+
     struct Timed {
         Handle id;
         bool hasOwner;
@@ -70,5 +73,9 @@ private:
     std::vector<FrameHandler> m_frames;
     std::vector<FrameHandler> m_newFrames;
 };
+
+// Everything of an object and of everything below it stops at once: tweens, delayed calls and frame
+// handlers owned by them, and their touch listeners. Screens do this when they leave the stage.
+void stopSubtree(Scheduler& scheduler, DisplayObject& root);
 
 } // namespace rt

@@ -11,8 +11,7 @@
 namespace qz {
 
 qzMessage::qzMessage(qzMain& main, std::string text, std::function<void()> cb, uint32_t color, const std::string& buttonLabel)
-    : rt::DisplayObject("message")
-    , m_main(main)
+    : qzScreen(main, "message")
     , txt(std::move(text))
     , m_color(color == 0 ? kDefaultColor : color)
     , callback(std::move(cb))
@@ -47,12 +46,10 @@ qzMessage::qzMessage(qzMain& main, std::string text, std::function<void()> cb, u
 
 void qzMessage::onAddedToStage()
 {
-    m_main.scheduler().tween(std::static_pointer_cast<rt::DisplayObject>(shared_from_this()), 0.5).to(rt::TweenProp::Alpha, 1);
+    scheduler().tween(self(), 0.5).to(rt::TweenProp::Alpha, 1);
     m_button->removeAllTouchListeners();
     m_button->addTouchListener(rt::TouchType::Tap, [this](rt::TouchEvent&) { close(); });
 }
-
-void qzMessage::onRemovedFromStage() { m_main.scheduler().killAllOf(this); }
 
 void qzMessage::close()
 {
@@ -62,7 +59,7 @@ void qzMessage::close()
     auto followUp = std::move(callback);
     // The follow-up belongs to the app, not to the dialog, which is gone by the time it runs.
     if (followUp)
-        m_main.scheduler().delayedCall(m_main.weak_from_this(), 0.1, std::move(followUp));
+        main.scheduler().delayedCall(main.weak_from_this(), 0.1, std::move(followUp));
     removeFromParent();
 }
 

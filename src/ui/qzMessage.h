@@ -1,7 +1,7 @@
 #pragma once
 // The app's single modal dialog: a full-screen coloured panel with a centred text and one button.
 // A tap on the button removes the dialog at once and runs the follow-up 0.1 s later, once.
-#include "runtime/DisplayObject.h"
+#include "ui/qzScreen.h"
 
 #include <functional>
 #include <string>
@@ -15,7 +15,7 @@ namespace qz {
 class qzButton;
 class qzMain;
 
-class qzMessage : public rt::DisplayObject {
+class qzMessage : public qzScreen {
 public:
     static constexpr uint32_t kDefaultColor = 0xD0E076;
 
@@ -29,12 +29,10 @@ public:
     const std::string& text() const { return txt; }
 
     void onAddedToStage() override;
-    void onRemovedFromStage() override;
 
 private:
     void close();
 
-    qzMain& m_main;
     std::string txt;
     uint32_t m_color;
     std::function<void()> callback;

@@ -146,6 +146,40 @@ TEST(Scheduler, KillAllOfDropsEverythingOfOneOwnerOnly)
     EXPECT_EQ(other->x, 100);
 }
 
+TEST(Scheduler, StopSubtreeStopsAScreenAndEverythingBelowItOnly)
+{
+    rt::Scheduler s;
+    auto stage = rt::make<rt::DisplayObject>("stage");
+    auto screen = rt::make<rt::DisplayObject>("screen");
+    auto card = rt::make<rt::DisplayObject>("card");
+    auto label = rt::make<rt::DisplayObject>("label");
+    auto sibling = rt::make<rt::DisplayObject>("sibling");
+    stage->addChild(screen);
+    stage->addChild(sibling);
+    screen->addChild(card);
+    card->addChild(label);
+    int stopped = 0, kept = 0;
+    s.tween(card, 1).to(rt::TweenProp::X, 100).onComplete([&] { ++stopped; });
+    s.delayedCall(label, 0.5, [&] { ++stopped; });
+    s.onFrame(screen, [&](double) { ++stopped; });
+    card->addTouchListener(rt::TouchType::Tap, [&](rt::TouchEvent&) { ++stopped; });
+    s.tween(sibling, 1).to(rt::TweenProp::X, 100).onComplete([&] { ++kept; });
+    s.delayedCall(stage, 0.5, [&] { ++kept; });
+
+    rt::stopSubtree(s, *screen);
+    for (int i = 0; i < 90; ++i)
+        s.tick(kFrame);
+    rt::TouchEvent tap;
+    tap.type = rt::TouchType::Tap;
+    card->dispatchTouchHere(tap);
+
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(card->x, 0);
+    EXPECT_FALSE(card->hasTouchListener(rt::TouchType::Tap));
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(sibling->x, 100);
+}
+
 TEST(Scheduler, KillAllOfFromACallbackDuringATick)
 {
     rt::Scheduler s;
