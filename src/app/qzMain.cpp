@@ -143,7 +143,7 @@ void qzMain::resetApp()
 {
     if (m_appState && m_appState->IN_GAME) {
         m_appState->DAILY_LEVELS_PLAYED = 0;
-        eQuitGame();
+        eQuitGame(game.lock().get());
     } else {
         createMap();
     }
@@ -234,11 +234,10 @@ void qzMain::removeMenu()
         removeChild(menu);
 }
 
-void qzMain::eQuitGame()
+void qzMain::moveMenuButtonToTop()
 {
-    if (m_appState)
-        m_appState->IN_GAME = false;
-    createMap();
+    if (rt::DisplayObject* button = childByName("bMenu"))
+        moveToTop(button);
 }
 
 // --- Telemetry and analytics ---------------------------------------------------------------

@@ -32,6 +32,7 @@ namespace qz {
 
 class qzAnalytics;
 class qzAppState;
+class qzGame;
 class qzMessage;
 
 class qzMain : public rt::DisplayObject {
@@ -74,7 +75,24 @@ public:
     void createMap();
     void removeMap();
     void removeMenu();
-    void eQuitGame();
+    // Keeps the menu button above a round's own drawings.
+    void moveMenuButtonToTop();
+
+    // Level flow (qzMainFlow.cpp).
+    void gameTap(int level);
+    void createLevel(bool skipTutorial = false);
+    void createGame(int level = 0);
+    void endGame(qzGame& game, double seconds = 0, bool skipped = false);
+    void setAssessmentScore(int score);
+    void endSelectGame(qzGame& game);
+    int getStars(bool skipped = false) const;
+    bool isAssessmentLevel() const;
+    void eQuitGame(qzGame* game = nullptr);
+    void proceedToMap(qzGame* game = nullptr, bool quit = false);
+    // A reminder that repeats a statement the user chose.
+    void sendDailyCorrectStatementPush(const std::string& text);
+    // The round most recently started.
+    std::weak_ptr<qzGame> game;
 
     // Content loading (qzMainContent.cpp).
     enum class ContentStep { Master, Levels, Statements };
@@ -138,6 +156,15 @@ public:
     std::vector<std::string> menuButtons { "b map", "b sound on", "b about", "b tutorial", "b push on", "b survey", "b lang" };
 
 private:
+    std::shared_ptr<qzGame> makeGame(const std::string& gameType);
+    void updatePostGame(qzGame* game);
+    void unlockNextLevel();
+    void updateLastLevel(int stars = 0);
+    void createAssessmentMessage();
+    void createLevelLimitMessage();
+    // Fades a finished round out after a short pause, then calls `then` with it.
+    void fadeOutGame(qzGame& game, std::function<void(qzGame*)> then);
+
     void showLoadFailure(const std::string& text);
     // Sets TOTAL_LEVELS from the levels just read. With none, they are dropped, `noLevelsLine` is
     // logged, the failure is shown and the answer is false.

@@ -10,6 +10,7 @@
 #include "ui/qzUtils.h"
 
 #include <cctype>
+#include <utility>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -192,6 +193,11 @@ void qzMain::onAllDataLoaded()
     std::string menu = getAppText("menu buttons", true);
     if (menu != kMissingText && menu.size() > 8)
         menuButtons = splitAtCommas(menu);
+    // A preview starts its level once, at the first load.
+    if (m_settings.startLevel > 0) {
+        int level = std::exchange(m_settings.startLevel, 0);
+        gameTap(level);
+    }
 }
 
 // --- The gateway path ----------------------------------------------------------------------

@@ -23,6 +23,21 @@ double slopeOf(Ease ease, double u)
     return (applyEase(ease, b) - applyEase(ease, a)) / (b - a);
 }
 
+// The slope of an ease at its start: exact for the eases throws use, measured for the others.
+double startSlope(Ease ease)
+{
+    switch (ease) {
+    case Ease::Linear:
+        return 1;
+    case Ease::QuadOut:
+        return 2;
+    case Ease::QuintOut:
+        return 5;
+    default:
+        return slopeOf(ease, 0);
+    }
+}
+
 // The progress at which the ease first reaches the fraction (eases of throws rise steadily).
 double progressReaching(Ease ease, double fraction)
 {
@@ -57,7 +72,9 @@ ThrowMotion ThrowMotion::plan(double start, const ThrowParams& p)
     m.m_ease = p.ease;
     double natural = p.resistance > 0 ? std::abs(v) / p.resistance : p.maxDuration;
     m.m_naturalDuration = std::clamp(natural, p.minDuration, std::max(p.minDuration, p.maxDuration));
-    m.m_distance = v * m.m_naturalDuration / 2;
+    // The value leaves with exactly the release velocity: the ease's starting slope sets how far
+    // that carries it (half of v times the duration for a quadratic ease-out, a fifth for a quintic).
+    m.m_distance = v * m.m_naturalDuration / startSlope(p.ease);
     const double end = start + m.m_distance;
     const double landing = std::clamp(end, lo, hi);
     m.m_end = landing;

@@ -4,9 +4,10 @@
 // onto it.
 //
 // The natural duration is |velocity| / resistance, clamped to [minDuration, maxDuration]. Over it
-// the value decelerates along the ease (a quadratic ease-out starts at exactly the velocity) and
-// would stop at start + velocity * duration / 2. When that lies beyond a limit, the value crosses
-// the limit with the speed it has there, overshoots by at most what the natural motion would have
+// the value decelerates along the ease, leaving with exactly the velocity, and would stop at
+// start + velocity * duration / (the ease's starting slope), which is / 2 for a quadratic and / 5
+// for a quintic ease-out. When that lies beyond a limit, the value crosses the limit with the
+// speed it has there, overshoots by at most what the natural motion would have
 // gone past it, and lands back on the limit at rest within overshootTolerance seconds (at most 1).
 // A value that starts outside a limit (and is not thrown far enough back in) returns onto it
 // within the same time.

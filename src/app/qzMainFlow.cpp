@@ -1,0 +1,296 @@
+// The level flow of qzMain: from the level chosen on the map, through its tips and its round, to
+// the stored result, the unlocking of the next level, the tips after it, the assessment feedback,
+// the daily limit and the way back to the map.
+#include "app/qzMain.h"
+
+#include "content/CellNumber.h"
+#include "content/qzContent.h"
+#include "game/qzGame.h"
+#include "game/qzGameBlocks.h"
+#include "runtime/Scheduler.h"
+#include "state/qzAppState.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace qz {
+
+namespace {
+
+constexpr uint32_t kTipBeforeColor = 0xD0E076;
+constexpr uint32_t kNoStarsColor = 0xF05822;
+constexpr uint32_t kTipAfterColor = 0xE5B031;
+constexpr uint32_t kAssessmentColor = 0xDDDDDD;
+
+std::string lower(std::string text)
+{
+    for (auto& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isTipPresent(const std::string& cell) { return !cell.empty() && cell != kEmptyCell; }
+
+bool holdsText(const std::string& cell) { return !cell.empty() && cell != kEmptyCell && cell != kNullCell; }
+
+void setAttribute(pugi::xml_node node, const char* name, int value)
+{
+    pugi::xml_attribute a = node.attribute(name);
+    if (!a)
+        a = node.append_attribute(name);
+    a.set_value(value);
+}
+
+// Six hexadecimal digits, RRGGBB; anything else gives the fallback.
+uint32_t hexColour(const std::string& text, uint32_t fallback)
+{
+    uint32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value > 0xFFFFFF)
+        return fallback;
+    return value;
+}
+
+} // namespace
+
+// --- Starting a level ----------------------------------------------------------------------
+
+void qzMain::gameTap(int level)
+{
+    removeMap();
+    m_appState->CURRENT_LEVEL = level;
+    createLevel();
+}
+
+void qzMain::createLevel(bool skipTutorial)
+{
+    qzAppState& s = *m_appState;
+    const double tutorialLevel = cellNumber(getAppText("tutorial level", true));
+    const bool loaded = getLevelData(s.CURRENT_LEVEL, "1 star") != kNullCell;
+    if (!loaded && USE_GATEWAY) {
+        CREATE_LEVEL = true;
+        getGatewayData(gatewayURL, "LEVEL", s.CURRENT_LEVEL);
+        return;
+    }
+    if (!skipTutorial && tutorialLevel == s.CURRENT_LEVEL)
+        logC("createLevel: the tutorial is not part of this build yet; level " + std::to_string(s.CURRENT_LEVEL) + " starts without it.");
+    std::string tip = getLevelData(s.CURRENT_LEVEL, "tip before");
+    if (isTipPresent(tip))
+        createMessage(tip, [this] { createGame(); }, kTipBeforeColor, getAppText("b tip"));
+    else
+        createGame();
+}
+
+std::shared_ptr<qzGame> qzMain::makeGame(const std::string& gameType)
+{
+    if (gameType == "blocks")
+        return std::make_shared<qzGameBlocks>(*this);
+    if (gameType == "assessment" || gameType == "quiz" || gameType == "waves")
+        logC("createGame: \"" + gameType + "\" rounds are not part of this build yet; level " + std::to_string(m_appState->CURRENT_LEVEL)
+            + " plays as a block round.");
+    return std::make_shared<qzGame>(*this);
+}
+
+void qzMain::createGame(int level)
+{
+    qzAppState& s = *m_appState;
+    if (level <= 0)
+        level = s.CURRENT_LEVEL;
+    trackView("Level " + std::to_string(level));
+    s.LAST_LEVEL = level;
+    s.IN_GAME = true;
+    s.crownWon = 0;
+    createLevelStatements();
+    std::shared_ptr<qzGame> round = makeGame(getLevelData(level, "game type"));
+    game = round;
+    round->alpha = 0;
+    addChild(round);
+    scheduler().tween(round, 1).to(rt::TweenProp::Alpha, 1);
+    moveMenuButtonToTop();
+    removeMenu();
+}
+
+bool qzMain::isAssessmentLevel() const
+{
+    if (!m_appState)
+        return false;
+    int level = m_appState->CURRENT_LEVEL;
+    return lower(getLevelData(level, "is assessment")) == "yes" || lower(getLevelData(level, "game type")) == "assessment";
+}
+
+// --- The end of a round --------------------------------------------------------------------
+
+void qzMain::endGame(qzGame& round, double seconds, bool skipped)
+{
+    qzAppState& s = *m_appState;
+    s.GAME_NUM += 1;
+    s.timeTaken = wholePart(seconds);
+    setAttribute(s.element("totalgames"), "num", s.GAME_NUM);
+    s.writeAppState();
+    if (isAssessmentLevel()) {
+        proceedToMap(game.lock().get());
+        return;
+    }
+    std::string endType = getLevelData(s.CURRENT_LEVEL, "end game");
+    if (endType == "mem" || endType == "toolbox")
+        logC("endGame: the \"" + endType + "\" round after a level is not part of this build yet; the result view follows.");
+    else if (endType != "no" && holdsText(endType))
+        // Content names something that follows no known round: the result view keeps the level
+        // finishable instead of leaving the round on screen for ever.
+        logC("endGame: level " + std::to_string(s.CURRENT_LEVEL) + " has an unknown \"end game\" \"" + endType + "\"; the result view follows.");
+    round.createWinCrown(skipped);
+}
+
+void qzMain::setAssessmentScore(int score)
+{
+    qzAppState& s = *m_appState;
+    std::vector<std::string> range = splitAtCommas(getLevelData(s.CURRENT_LEVEL, "as range"));
+    int stored = score - cellWhole(range.front());
+    s.updateLevelScore(s.CURRENT_LEVEL, s.timeTaken, 0, 0, stored);
+    s.updateAssessmentScore(score);
+}
+
+int qzMain::getStars(bool skipped) const
+{
+    if (skipped)
+        return 1;
+    int stars = 0;
+    for (const char* column : { "1 star", "2 star", "3 star" }) {
+        // A limit that is not a number compares false and gives no star.
+        if (cellNumber(getLevelData(m_appState->CURRENT_LEVEL, column)) > m_appState->timeTaken)
+            ++stars;
+    }
+    return stars;
+}
+
+void qzMain::endSelectGame(qzGame& round) { updatePostGame(&round); }
+
+void qzMain::updatePostGame(qzGame* round)
+{
+    if (!round)
+        return;
+    qzAppState& s = *m_appState;
+    int stars = getStars();
+    s.updateLevelScore(s.CURRENT_LEVEL, s.timeTaken, stars, s.crownWon);
+    if (s.UNLOCKED_LEVEL <= s.CURRENT_LEVEL && stars > 0)
+        unlockNextLevel();
+    trackEvent("Stars", "won", "Level " + std::to_string(s.CURRENT_LEVEL), stars);
+    updateLastLevel(stars);
+    fadeOutGame(*round, [this](qzGame* g) { proceedToMap(g); });
+}
+
+void qzMain::fadeOutGame(qzGame& round, std::function<void(qzGame*)> then)
+{
+    auto target = std::static_pointer_cast<qzGame>(round.shared_from_this());
+    scheduler().tween(target, 0.5).delay(0.5).to(rt::TweenProp::Alpha, 0);
+    std::weak_ptr<qzGame> weak = target;
+    // Owned by the root, so the way back still runs when the round has been removed meanwhile.
+    scheduler().delayedCall(weak_from_this(), 1.0, [weak, then = std::move(then)] { then(weak.lock().get()); });
+}
+
+void qzMain::unlockNextLevel()
+{
+    qzAppState& s = *m_appState;
+    if (s.TOTAL_LEVELS > s.UNLOCKED_LEVEL && s.UNLOCKED_LEVEL < s.CURRENT_LEVEL + 1)
+        s.UNLOCKED_LEVEL = s.CURRENT_LEVEL + 1;
+    setAttribute(s.element("unlocked_level"), "num", s.UNLOCKED_LEVEL);
+    s.writeAppState();
+}
+
+void qzMain::updateLastLevel(int stars)
+{
+    qzAppState& s = *m_appState;
+    int last = (stars > 0 || s.UNLOCKED_LEVEL >= s.CURRENT_LEVEL) ? s.CURRENT_LEVEL : s.CURRENT_LEVEL - 1;
+    s.DAILY_LEVELS_PLAYED += 1;
+    setAttribute(s.element("unlocked_level"), "last", last);
+    s.LAST_LEVEL = last;
+    s.writeAppState();
+}
+
+void qzMain::eQuitGame(qzGame* round)
+{
+    if (!m_appState)
+        return;
+    updateLastLevel(0);
+    trackEvent("Quit", "Game", "Level", m_appState->CURRENT_LEVEL);
+    if (round)
+        fadeOutGame(*round, [this](qzGame* g) { proceedToMap(g, true); });
+    else
+        proceedToMap();
+}
+
+// --- The way back to the map ---------------------------------------------------------------
+
+void qzMain::proceedToMap(qzGame* round, bool quit)
+{
+    qzAppState& s = *m_appState;
+    int stars = round ? round->starsWonInThisGame : 0;
+    const bool moodCheckIn = round && round->kind() == qzGame::Kind::Mood;
+    if (round && round->parent() == this)
+        removeChild(round);
+
+    if (moodCheckIn) {
+        createLevelLimitMessage();
+    } else if (isAssessmentLevel() && s.IN_GAME) {
+        createAssessmentMessage();
+        unlockNextLevel();
+    } else {
+        std::string tip = getLevelData(s.CURRENT_LEVEL, "tip after");
+        bool tipPresent = isTipPresent(tip);
+        if (!quit && (tipPresent || stars == 0)) {
+            if (stars == 0 && s.CURRENT_LEVEL >= s.UNLOCKED_LEVEL && s.CURRENT_LEVEL > 1)
+                createMessage(getAppText("no stars tip", true), [this] { createMap(); }, kNoStarsColor, getAppText("b tip nostars"));
+            else if (tipPresent)
+                createMessage(tip, [this] { createLevelLimitMessage(); }, kTipAfterColor, getAppText("b tip"));
+            else
+                createLevelLimitMessage();
+        } else {
+            createLevelLimitMessage();
+        }
+    }
+    s.IN_GAME = false;
+}
+
+void qzMain::createAssessmentMessage()
+{
+    qzAppState& s = *m_appState;
+    const int level = s.CURRENT_LEVEL;
+    const int score = s.LAST_ASSESSMENT_SCORE;
+    std::string key;
+    if (holdsText(getLevelData(level, "as score mid"))) {
+        static const char* const bands[] = { "as score v low", "as score low", "as score mid", "as score high", "as score v high" };
+        std::vector<std::string> bounds = splitAtCommas(getLevelData(level, "as score range"));
+        for (size_t i = 0; i < bounds.size() && i < 5; ++i) {
+            double bound = cellNumber(bounds[i]);
+            if (!(score >= bound))
+                break;
+            key = bands[i];
+        }
+    } else {
+        key = score < 0.1 ? "asscore" + std::to_string(score) : "asscore+" + std::to_string(score);
+    }
+    if (getLevelData(level, "as show feedback") == "no")
+        key = "as msg no feedback";
+    createMessage(getLevelData(level, key), [this] { createMap(); }, kAssessmentColor, getAppText("b ok"));
+    scheduler().delayedCall(weak_from_this(), 1.0, [this] { playSound("as-over", 1); });
+}
+
+void qzMain::createLevelLimitMessage()
+{
+    qzAppState& s = *m_appState;
+    double limit = cellNumber(getAppText("levels rec limit", true));
+    if (s.DAILY_LEVELS_PLAYED >= limit) {
+        s.DAILY_LEVELS_PLAYED = 0;
+        uint32_t colour = hexColour(getAppText("levels rec tipcolor", true), 0);
+        createMessage(getAppText("levels rec tip", true), [this] { createMap(); }, colour, getAppText("b ok"));
+    } else {
+        createMap();
+    }
+}
+
+void qzMain::sendDailyCorrectStatementPush(const std::string& text)
+{
+    logC("sendDailyCorrectStatementPush: reminders are not part of this build yet (\"" + text + "\").");
+}
+
+} // namespace qz

@@ -1,0 +1,90 @@
+#include "qzBlock.h"
+
+#include "app/qzMain.h"
+#include "game/qzGame.h"
+#include "runtime/Shape.h"
+#include "runtime/Stage.h"
+#include "runtime/TextField.h"
+#include "state/qzAppState.h"
+#include "ui/qzUtils.h"
+
+#include <algorithm>
+
+namespace qz {
+
+int qzBlock::rtlLineLength(bool assessmentLevel, bool compactRound)
+{
+    if (compactRound)
+        return 18;
+    return assessmentLevel ? 23 : 30;
+}
+
+qzBlock::qzBlock(qzMain& main, std::string text, bool positive, const qzGame* round)
+    : rt::DisplayObject("block")
+    , txt(text)
+    , origTxt(std::move(text))
+    , isPositive(positive)
+{
+    rt::Stage* stage = qzMain::getStage();
+    const double W = stage ? stage->stageWidth() : 640;
+    const double s = qzMain::realScaleFor(W);
+    const int level = main.hasAppState() ? main.appState().CURRENT_LEVEL : 1;
+    const bool waves = main.getLevelData(level, "game type") == "waves";
+    const bool assessment = main.isAssessmentLevel();
+    const bool compact = round && round->kind() == qzGame::Kind::Blocks;
+    const bool rtl = main.hasAppState() && main.appState().isRTL;
+
+    // The text and its hits go to the card as a whole, so a finger moving over the text is still
+    // on the card.
+    touchChildren = false;
+
+    if (rtl)
+        txt = qzUtils::toRTL(origTxt, rtlLineLength(assessment, compact));
+
+    const double w = W - 40 * s;
+    m_field = std::make_shared<rt::TextField>();
+    m_field->name = "txt";
+    m_field->setFont(rt::TextField::kStatementFont);
+    m_field->setSize(32 * s);
+    m_field->setAlign(rt::TextAlign::Center);
+    m_field->setMultiline(true);
+    m_field->setWordWrap(true);
+    m_field->setColor(waves ? 0xFFFFFF : 0x000000);
+    m_field->setFieldWidth(w - 10);
+    m_field->setText(txt);
+    m_field->x = 5;
+    m_field->y = 5;
+    m_field->setFieldHeight(m_field->textHeight() + 10);
+
+    double bgWidth = w, bgHeight = 100 * s;
+    if (assessment) {
+        m_field->setFieldWidth((400 - 8) * s);
+        m_field->setFieldHeight(m_field->textHeight() + 10);
+        m_field->x = 4 * s;
+        bgWidth = 400 * s;
+        bgHeight = 360 * s;
+        m_field->y = (bgHeight - m_field->textHeight()) / 2;
+    } else if (compact) {
+        // Compact cards are as wide as their text, up to 260 pixels of text on any screen.
+        double fieldWidth = std::min(m_field->textWidth() + 20 * s, 260.0);
+        m_field->setFieldWidth(fieldWidth);
+        m_field->setFieldHeight(m_field->textHeight() + 10);
+        m_field->x = 10 * s;
+        bgWidth = fieldWidth + 20 * s;
+        bgHeight = m_field->textHeight() + 20 * s;
+        m_field->y = (bgHeight - m_field->fieldHeight()) / 2;
+    } else if (m_field->fieldHeight() > 80 * s) {
+        bgHeight = m_field->textHeight() + 20 * s;
+    } else {
+        m_field->y = (100 * s - m_field->textHeight()) / 2;
+    }
+
+    m_bg = std::make_shared<rt::Shape>("bg");
+    m_bg->rect(0, 0, bgWidth, bgHeight, kColor, waves ? 0.0 : 1.0);
+    addChild(m_bg);
+    addChild(m_field);
+    m_width = bgWidth;
+    m_height = bgHeight;
+}
+
+} // namespace qz
