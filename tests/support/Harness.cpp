@@ -216,8 +216,8 @@ void Harness::throwFrom(rt::Point from, rt::Point velocity, double seconds, int 
         p = { from.x + velocity.x * i * kFrameSeconds, from.y + velocity.y * i * kFrameSeconds };
         touchMove(p, touchId);
     }
-    // Lifted one frame further on, still moving.
-    m_input.touchEnd(touchId, { p.x + velocity.x * kFrameSeconds, p.y + velocity.y * kFrameSeconds });
+    // Lifted one frame further on, still moving, and stamped with that moment.
+    m_input.touchEnd(touchId, { p.x + velocity.x * kFrameSeconds, p.y + velocity.y * kFrameSeconds }, m_clock.nowMs() + kFrameSeconds * 1000);
     advanceFrames(1);
 }
 
