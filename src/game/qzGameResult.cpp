@@ -68,7 +68,7 @@ void qzGame::createWinCrown(bool skipped)
         row->scaleX = row->scaleY = s();
         row->x = W() / 2;
         rt::Rect rowBounds = row->localBounds();
-        row->y = relevancyText->y + relevancyText->fieldHeight() + 90 * s() - rowBounds.y * s();
+        row->y = relevancyText->y + relevancyText->textHeight() + 90 * s() - rowBounds.y * s();
         addChild(row);
         scheduler().killTweensOf(relevancyText.get());
         relevancyText->alpha = 0;
