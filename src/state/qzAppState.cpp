@@ -1,8 +1,10 @@
 #include "qzAppState.h"
+#include "StoredXml.h"
 
 #include "runtime/Clock.h"
 #include "runtime/Device.h"
 #include "runtime/Log.h"
+#include "runtime/NumberText.h"
 #include "runtime/Sound.h"
 #include "runtime/Storage.h"
 
@@ -15,29 +17,13 @@ namespace qz {
 
 double attributeNumber(const pugi::xml_attribute& attribute)
 {
-    if (!attribute)
+    std::string_view text = attribute.value();
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return 0;
-    std::string text = attribute.value();
-    // Surrounding white space is ignored, as number conversion of texts usually does.
-    size_t b = text.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return 0;
-    size_t e = text.find_last_not_of(" \t\r\n");
-    text = text.substr(b, e - b + 1);
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nan("");
-    return value;
+    return rt::numberOfText(text);
 }
 
-int attributeWhole(const pugi::xml_attribute& attribute)
-{
-    double v = attributeNumber(attribute);
-    if (!std::isfinite(v))
-        return 0;
-    return int(std::trunc(v));
-}
+int attributeWhole(const pugi::xml_attribute& attribute) { return rt::saturatedWhole<int>(attributeNumber(attribute)); }
 
 std::string shortestNumberText(double value)
 {
@@ -93,6 +79,9 @@ void qzAppState::initialise(std::function<void()> callback)
 {
     APP_VERSION = m_rt.device.appVersion();
     initCallback = std::move(callback);
+    // Writes that a kill or crash interrupted leave their temporary files behind; nothing else
+    // ever removes them.
+    m_rt.storage.removeLeftoverTemporaries();
     setDefaultLanguage();
     readHiScores();
     readToolbox(true);
@@ -151,13 +140,10 @@ void qzAppState::readHiScores()
         writeAppState();
     } else {
         std::optional<std::string> text = m_rt.storage.readText(kUserDataFile);
-        pugi::xml_parse_result parsed;
-        if (text)
-            parsed = appXML.load_string(text->c_str());
-        if (!text || !parsed || !appXML.child("appdata")) {
-            std::string error = !text ? "the file cannot be read"
-                : !parsed           ? std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset)
-                                    : "the document has no appdata element";
+        std::string error = !text ? "the file cannot be read" : loadStoredXml(appXML, *text);
+        if (error.empty() && !appXML.child("appdata"))
+            error = "the document has no appdata element";
+        if (!error.empty()) {
             rt::devLog("readHiScores failed. " + error + "*** (no stack trace)");
             keepAside(kUserDataFile);
             useDefaultDocument();
@@ -183,7 +169,7 @@ void qzAppState::readStoredValues()
     pugi::xml_node launch = element("launchnum");
     LAUNCH_NUM = attributeWhole(launch.attribute("num"));
     LAST_ASSESSMENT_SCORE = attributeWhole(element("assessment").attribute("score"));
-    LAUNCH_NUM += 1;
+    LAUNCH_NUM = rt::saturatedIncrement(LAUNCH_NUM);
     setNumber(launch, "num", LAUNCH_NUM);
     if (std::string(launch.attribute("onboard").value()) == "1") {
         VIEWED_ONBOARD = true;
@@ -309,9 +295,11 @@ LevelStars qzAppState::getLevelStars(int level) const
 
 void qzAppState::addBlockClearTime(double seconds)
 {
-    double total = TOTAL_BLOCKS_AVG * TOTAL_BLOCKS + seconds;
-    TOTAL_BLOCKS += 1;
-    TOTAL_BLOCKS_AVG = total / TOTAL_BLOCKS;
+    // The count stops at its maximum; the mean then goes on as if it had grown.
+    double count = TOTAL_BLOCKS;
+    double total = TOTAL_BLOCKS_AVG * count + seconds;
+    TOTAL_BLOCKS = rt::saturatedIncrement(TOTAL_BLOCKS);
+    TOTAL_BLOCKS_AVG = total / (count + 1);
     pugi::xml_node blocks = element("totalblocks");
     setNumber(blocks, "num", TOTAL_BLOCKS);
     setNumber(blocks, "avgclear", TOTAL_BLOCKS_AVG);

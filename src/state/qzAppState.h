@@ -125,8 +125,9 @@ private:
     std::function<void()> initCallback;
 };
 
-// Number parsing of stored attribute texts: an absent or empty text reads 0, a text that is not a
-// number is NaN. Whole-number fields take the integer part (NaN becomes 0).
+// Number parsing of stored attribute texts: an absent, empty or blank text reads 0, a text that is
+// not a number is NaN. Whole-number fields take the integer part saturated at int's range (NaN
+// becomes 0), so a stored "1e10" reads as 2147483647.
 double attributeNumber(const pugi::xml_attribute& attribute);
 int attributeWhole(const pugi::xml_attribute& attribute);
 // The shortest text that reads back as the same double ("0.1", "40", "2.5").

@@ -1,6 +1,7 @@
 // qzAppState: the toolbox store, the user's kept statements and relevant groups per language,
 // mirrored in "userdata_toolbox_<lang>_.json".
 #include "qzAppState.h"
+#include "StoredJson.h"
 
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
@@ -21,7 +22,9 @@ std::string qzAppState::toolboxFileName() const
 bool qzAppState::writeToolboxState()
 {
     std::string name = toolboxFileName();
-    if (m_rt.storage.writeAtomic(name, toolbox.dump()))
+    // Texts come from sanitised files and downloads; should one still hold bytes that are not
+    // UTF-8, they are written replaced rather than made an exception that would end the app.
+    if (m_rt.storage.writeAtomic(name, toolbox.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
         return true;
     rt::devLog("Write Toolbox failed. Could not write " + name);
     return false;
@@ -32,19 +35,22 @@ void qzAppState::readToolbox(bool callBack)
     std::string name = toolboxFileName();
     if (m_rt.storage.exists(name)) {
         std::optional<std::string> text = m_rt.storage.readText(name);
-        nlohmann::json parsed = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
-        bool usable = !parsed.is_discarded() && parsed.is_object()
-            && (!parsed.contains("statements") || parsed["statements"].is_array())
-            && (!parsed.contains("relevancy") || parsed["relevancy"].is_array());
+        std::string error = "the file cannot be read";
+        std::optional<nlohmann::json> parsed;
+        if (text)
+            parsed = parseBoundedJson(*text, kToolboxMaxDepth, error);
+        bool usable = parsed && parsed->is_object() && (!parsed->contains("statements") || (*parsed)["statements"].is_array())
+            && (!parsed->contains("relevancy") || (*parsed)["relevancy"].is_array());
+        if (parsed && !usable)
+            error = "the file is not a toolbox JSON object";
         if (usable) {
-            toolbox = std::move(parsed);
+            toolbox = std::move(*parsed);
             if (!toolbox.contains("statements"))
                 toolbox["statements"] = nlohmann::json::array();
             addToolboxRelevancyBase();
             writeToolboxState();
         } else {
-            rt::devLog(std::string("Read Toolbox failed. ") + (text ? "the file is not a toolbox JSON object" : "the file cannot be read")
-                + " stack: (no stack trace)");
+            rt::devLog("Read Toolbox failed. " + error + " stack: (no stack trace)");
             keepAside(name);
             toolbox = getDefaultToolbox();
             writeToolboxState();
