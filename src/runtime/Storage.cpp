@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,11 @@ bool syncDirectory(const std::string& dir)
     return ok;
 }
 
+// Temporary files of atomic writes are "." + the target's name + ".tmp-" + six letters or digits
+// (mkostemp's XXXXXX), beside the target.
+constexpr std::string_view kTemporaryMarker = ".tmp-";
+constexpr size_t kTemporaryRandomChars = 6;
+
 std::string parentOf(const std::string& path)
 {
     fs::path parent = fs::path(path).parent_path();
@@ -58,11 +64,22 @@ std::string parentOf(const std::string& path)
 // One repair for files and network text alike.
 std::string sanitizeUtf8(std::string_view bytes) { return replaceInvalidUtf8(bytes); }
 
+bool isAtomicWriteTemporary(std::string_view fileName)
+{
+    if (fileName.size() < 1 + 1 + kTemporaryMarker.size() + kTemporaryRandomChars || fileName[0] != '.')
+        return false;
+    std::string_view random = fileName.substr(fileName.size() - kTemporaryRandomChars);
+    std::string_view marker = fileName.substr(fileName.size() - kTemporaryRandomChars - kTemporaryMarker.size(), kTemporaryMarker.size());
+    auto isLetterOrDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return marker == kTemporaryMarker && std::all_of(random.begin(), random.end(), isLetterOrDigit);
+}
+
 bool writeFileAtomic(const std::string& path, std::string_view contents)
 {
     // The temporary file lives beside the target: rename is only atomic within one file system.
     const std::string dir = parentOf(path);
-    std::string temp = dir + "/." + fs::path(path).filename().string() + ".tmp-XXXXXX";
+    std::string temp = dir + "/." + fs::path(path).filename().string() + std::string(kTemporaryMarker)
+        + std::string(kTemporaryRandomChars, 'X');
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         devLog("storage: cannot create a temporary file for " + path + ": " + errnoText());
@@ -161,6 +178,28 @@ std::string Storage::keepAside(const std::string& fileName, long long timestampM
     }
     devLog("storage: kept unusable file " + fileName + " aside as " + name);
     return name;
+}
+
+int Storage::removeLeftoverTemporaries()
+{
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(m_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // Only plain files: a directory or link of that name is nothing our writes leave.
+        if (!isAtomicWriteTemporary(name) || !it->is_regular_file(ec) || it->is_symlink(ec))
+            continue;
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+        } else {
+            devLog("storage: cannot remove the leftover temporary file " + it->path().string() + ": " + errnoText());
+        }
+    }
+    if (ec)
+        devLog("storage: cannot list " + m_dir + " for leftover temporary files: " + ec.message());
+    if (removed > 0)
+        devLog("storage: removed " + std::to_string(removed) + " temporary files of interrupted writes");
+    return removed;
 }
 
 std::string Storage::defaultDirectory()

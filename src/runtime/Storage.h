@@ -21,6 +21,11 @@ public:
     // an empty text when the rename failed.
     std::string keepAside(const std::string& fileName, long long timestampMs);
 
+    // Removes the temporary files that interrupted atomic writes left in the directory (a crash
+    // or kill between creating one and renaming it) and returns how many. Only names of exactly
+    // that pattern are touched, and nothing in subdirectories.
+    int removeLeftoverTemporaries();
+
     // The platform's private directory for the app (SDL_GetPrefPath).
     static std::string defaultDirectory();
 
@@ -31,5 +36,8 @@ private:
 // Atomic whole-file write to any path (the storage writes through it).
 bool writeFileAtomic(const std::string& path, std::string_view contents);
 std::string sanitizeUtf8(std::string_view bytes);
+// Whether a file name is one that writeFileAtomic gives its temporary files:
+// "." + the target's name + ".tmp-" + six letters or digits.
+bool isAtomicWriteTemporary(std::string_view fileName);
 
 } // namespace rt
