@@ -48,7 +48,7 @@ HttpFailure failureKind(CURLcode code)
     case CURLE_TOO_MANY_REDIRECTS:
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_PROXY:
-    // Only our own callbacks abort with these: the body cap and the idle time-out.
+    // Only our own callbacks abort with these: the body cap, the idle time-out and the stall.
     case CURLE_WRITE_ERROR:
     case CURLE_FILESIZE_EXCEEDED:
     case CURLE_ABORTED_BY_CALLBACK:
@@ -88,8 +88,12 @@ struct Transfer {
     HttpCallback done;
 
     long idleTimeoutMs = 0;
+    long lowSpeedBytesPerSecond = 0;
+    long lowSpeedWindowMs = 0;
     size_t maxBodyBytes = 0;
     SteadyClock::time_point lastActivity;
+    SteadyClock::time_point windowStart;
+    curl_off_t windowStartBytes = 0;
     curl_off_t lastDownloaded = 0;
     curl_off_t lastUploaded = 0;
     std::string rawBody;
@@ -123,6 +127,24 @@ struct Transfer {
         return idleTimeoutMs > 0
             && SteadyClock::now() - lastActivity >= std::chrono::milliseconds(idleTimeoutMs);
     }
+
+    bool watchesSpeed() const { return lowSpeedBytesPerSecond > 0 && lowSpeedWindowMs > 0; }
+
+    // Judges each whole window on the bytes it moved against the time it really took (polls do
+    // not come exactly at its end), then starts the next one.
+    bool tooSlow(curl_off_t moved)
+    {
+        if (!watchesSpeed())
+            return false;
+        SteadyClock::time_point now = SteadyClock::now();
+        auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - windowStart).count();
+        if (elapsedMs < lowSpeedWindowMs)
+            return false;
+        bool slow = double(moved - windowStartBytes) * 1000 < double(lowSpeedBytesPerSecond) * double(elapsedMs);
+        windowStart = now;
+        windowStartBytes = moved;
+        return slow;
+    }
 };
 
 size_t onBodyBytes(char* data, size_t size, size_t count, void* user)
@@ -149,6 +171,10 @@ size_t onHeaderBytes(char*, size_t size, size_t count, void* user)
 int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto& transfer = *static_cast<Transfer*>(user);
+    if (transfer.tooSlow(downloaded + uploaded)) {
+        transfer.result.stalled = true;
+        return 1;
+    }
     if (downloaded != transfer.lastDownloaded || uploaded != transfer.lastUploaded) {
         transfer.lastDownloaded = downloaded;
         transfer.lastUploaded = uploaded;
@@ -193,12 +219,13 @@ std::string configure(Transfer& transfer, const HttpRequest& request)
     auto declaredCap = std::min<unsigned long long>(request.maxBodyBytes, std::numeric_limits<curl_off_t>::max());
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(declaredCap));
 
-    if (request.idleTimeoutMs > 0) {
+    if (request.idleTimeoutMs > 0 || transfer.watchesSpeed()) {
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.idleTimeoutMs);
     }
+    if (request.idleTimeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.idleTimeoutMs);
 
     bool hasExpect = false;
     for (const auto& [name, value] : request.headers) {
@@ -246,6 +273,10 @@ void fillResult(Transfer& transfer, CURLcode code)
     } else if (result.idleTimedOut) {
         result.failure = HttpFailure::Io;
         result.errorText = "no data for " + std::to_string(transfer.idleTimeoutMs) + " ms";
+    } else if (result.stalled) {
+        result.failure = HttpFailure::Io;
+        result.errorText = "stalled below " + std::to_string(transfer.lowSpeedBytesPerSecond) + " bytes a second for "
+            + std::to_string(transfer.lowSpeedWindowMs) + " ms";
     } else if (code != CURLE_OK) {
         result.errorText = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
     } else if (result.status >= 400) {
@@ -302,8 +333,11 @@ struct HttpClient::Impl {
         transfer->owner = owner;
         transfer->done = std::move(done);
         transfer->idleTimeoutMs = request.idleTimeoutMs;
+        transfer->lowSpeedBytesPerSecond = request.lowSpeedBytesPerSecond;
+        transfer->lowSpeedWindowMs = request.lowSpeedWindowMs;
         transfer->maxBodyBytes = request.maxBodyBytes;
         transfer->markActivity();
+        transfer->windowStart = transfer->lastActivity;
         RequestId id = transfer->id;
 
         // A request that cannot start still reports from poll(), never from inside send().

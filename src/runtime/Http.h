@@ -13,7 +13,7 @@ namespace rt {
 
 enum class HttpFailure {
     None,
-    Io, // connection refused, DNS, HTTP status 400 and above, idle time-out, reset, body over the cap
+    Io, // connection refused, DNS, HTTP status 400 and above, idle time-out, stall, reset, body over the cap
     Security, // TLS handshake, certificate
     Other,
 };
@@ -25,12 +25,17 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body; // POST body, sent as given
     long idleTimeoutMs = 10000; // time without a byte in either direction; 0 = none
+    // A trickle keeps the idle limit from ever firing: a transfer that moves fewer bytes than this
+    // rate over a whole window is a stall. Either at 0 = none.
+    long lowSpeedBytesPerSecond = 100;
+    long lowSpeedWindowMs = 10000;
     size_t maxBodyBytes = 16 * 1024 * 1024;
 };
 
 struct HttpResult {
     HttpFailure failure = HttpFailure::None;
     bool idleTimedOut = false;
+    bool stalled = false; // below the low speed for a whole window
     bool bodyTooLarge = false;
     long status = 0;
     std::string body; // UTF-8 with invalid bytes replaced
