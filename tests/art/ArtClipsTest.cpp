@@ -5,10 +5,16 @@
 #include "SoftwareTarget.h"
 
 #include "art/ArtLibrary.h"
+#include "art/bMenu.h"
 #include "art/qzGameOverStarsCrown.h"
 #include "art/qzIconAccept.h"
 #include "art/qzIconReject.h"
+#include "art/qzMapPositionInd.h"
+#include "art/qzMapSegment.h"
+#include "art/qzOnboard.h"
 #include "art/qzRelevancyRow.h"
+#include "art/qzTutorial.h"
+#include "runtime/TextField.h"
 #include "runtime/Stage.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +56,17 @@ struct ClipCase {
     Factory make;
     std::vector<std::string> parts;
     std::vector<LabelsOf> frames;
+    std::vector<std::string> textFields {}; // parts the screens fill with text
 };
+
+std::vector<std::string> allTutorialFields()
+{
+    std::vector<std::string> fields;
+    for (int page = 1; page <= kTutorialPages; ++page)
+        for (const auto& f : tutorialTextFields(page))
+            fields.push_back(f);
+    return fields;
+}
 
 const std::vector<ClipCase>& clipCases()
 {
@@ -60,6 +76,17 @@ const std::vector<ClipCase>& clipCases()
         { "qzGameOverStarsCrown", makeQzGameOverStarsCrown, { "crown", "star1", "star2", "star3" },
             { { "star1", { "off", "on" } }, { "star2", { "off", "on" } }, { "star3", { "off", "on" } } } },
         { "qzRelevancyRow", makeQzRelevancyRow, { "b_yes", "b_no" }, { { "b_yes", { "off", "on" } }, { "b_no", { "off", "on" } } } },
+        { "qzMapSegment", makeQzMapSegment,
+            { "bg", "dot", "dot/num", "dot/asicon", "txt", "star1", "star2", "star3", "crown", "colorscale", "colorscale/scale" },
+            { { "bg", {} }, { "dot", { "minor", "major", "assessment", "locked", "selected" } }, { "dot/asicon", {} },
+                { "colorscale", { "off" } }, { "colorscale/scale", {} }, { "star1", { "off", "on" } }, { "star2", { "off", "on" } },
+                { "star3", { "off", "on" } } },
+            { "txt", "dot/num" } },
+        { "qzMapPositionInd", makeQzMapPositionInd, { "txt" }, {}, { "txt" } },
+        { "qzOnboard", makeQzOnboard, { "bg", "tf_0_sp", "b_next" }, {}, { "tf_0_sp" } },
+        { "bMenu", makeBMenu, { "bg", "txt" }, { { "", { "off", "on" } }, { "bg", {} } }, { "txt" } },
+        { "qzTutorial", makeQzTutorial, { "bg", "b_next" }, { { "", { "page1", "page2", "page3", "page4", "page5" } } },
+            allTutorialFields() },
     };
     return cases;
 }
@@ -81,6 +108,8 @@ TEST(ArtClips, EveryClipHasThePartsAndFrameLabelsScreensUse)
         EXPECT_EQ(clip->name, c.name);
         for (const auto& part : c.parts)
             EXPECT_NE(clip->part(part), nullptr) << "part " << part;
+        for (const auto& field : c.textFields)
+            EXPECT_NE(clip->partAs<rt::TextField>(field), nullptr) << field << " is not a text field";
         for (const auto& f : c.frames) {
             rt::Clip* owner = clipAt(*clip, f.path);
             ASSERT_NE(owner, nullptr) << f.path << " is not a clip";
@@ -116,6 +145,12 @@ TEST(ArtClips, FramesShowOnlyTheirLook)
         { "qzGameOverStarsCrown", "star3", "on", { "on" }, { "off" } },
         { "qzRelevancyRow", "b_yes", "on", { "on" }, { "off" } },
         { "qzRelevancyRow", "b_no", "off", { "off" }, { "on" } },
+        { "qzMapSegment", "dot", "minor", { "look_minor" }, { "look_major", "look_assessment", "look_locked", "look_selected" } },
+        { "qzMapSegment", "dot", "locked", { "look_locked" }, { "look_minor", "look_major", "look_assessment", "look_selected" } },
+        { "qzMapSegment", "dot", "selected", { "look_selected" }, { "look_minor", "look_major", "look_assessment", "look_locked" } },
+        { "qzMapSegment", "colorscale", "off", { "scale" }, { "mark" } },
+        { "bMenu", "", "off", { "bg", "open" }, { "close", "txt" } },
+        { "bMenu", "", "on", { "bg", "close", "txt" }, { "open" } },
     };
     ArtLibrary library(assetsDir());
     for (const auto& look : looks) {
@@ -133,6 +168,108 @@ TEST(ArtClips, FramesShowOnlyTheirLook)
             EXPECT_TRUE(owner->part(p)->visible) << p;
         for (const auto& p : look.hidden)
             EXPECT_FALSE(owner->part(p)->visible) << p;
+    }
+}
+
+TEST(ArtClips, TutorialPagesShowOnlyTheirOwnTexts)
+{
+    ArtLibrary library(assetsDir());
+    auto tutorial = makeQzTutorial(library);
+    ASSERT_EQ(tutorial->totalFrames(), kTutorialPages);
+    for (int page = 1; page <= kTutorialPages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        tutorial->gotoFrame(page);
+        EXPECT_EQ(tutorial->currentLabel(), "page" + std::to_string(page));
+        for (const char* always : { "bg", "b_next" })
+            EXPECT_TRUE(tutorial->part(always)->visible) << always;
+        for (int other = 1; other <= kTutorialPages; ++other) {
+            EXPECT_EQ(tutorial->part("page" + std::to_string(other))->visible, other == page) << "picture of page " << other;
+            for (const auto& field : tutorialTextFields(other))
+                EXPECT_EQ(tutorial->part(field)->visible, other == page) << field;
+        }
+    }
+}
+
+TEST(ArtClips, DotFramesLeaveTheNumberAndTheAssessmentSignToTheMap)
+{
+    // The map sets the sign's visibility and the number before it picks the frame (a locked
+    // assessment level keeps its sign), so a frame must not undo them.
+    ArtLibrary library(assetsDir());
+    auto segment = makeQzMapSegment(library);
+    auto* dot = segment->partAs<rt::Clip>("dot");
+    for (bool assessment : { true, false }) {
+        for (const char* frame : { "minor", "major", "assessment", "locked", "selected" }) {
+            SCOPED_TRACE(std::string(frame) + (assessment ? " with" : " without") + " the sign");
+            dot->part("asicon")->visible = assessment;
+            dot->partAs<rt::TextField>("num")->setText(assessment ? "" : "7");
+            ASSERT_TRUE(dot->gotoFrame(frame));
+            EXPECT_EQ(dot->part("asicon")->visible, assessment);
+            EXPECT_TRUE(dot->part("num")->visible);
+            EXPECT_EQ(dot->partAs<rt::TextField>("num")->text(), assessment ? "" : "7");
+        }
+    }
+}
+
+TEST(ArtClips, ColorScaleFramesMarkTheirCellFromLowToHigh)
+{
+    ArtLibrary library(assetsDir());
+    auto segment = makeQzMapSegment(library);
+    auto* scale = segment->partAs<rt::Clip>("colorscale");
+    ASSERT_EQ(scale->totalFrames(), kMapScaleCells + 1);
+    EXPECT_EQ(scale->frameOfLabel("off"), kMapScaleCells + 1);
+    rt::DisplayObject* cells = scale->part("scale");
+    rt::Rect drawn = cells->boundsIn(scale);
+    double cellWidth = kMapScaleWidth / kMapScaleCells;
+    double left = kMapDotCentre.x - kMapScaleWidth / 2;
+    for (int frame = 1; frame <= kMapScaleCells; ++frame) {
+        scale->gotoFrame(frame);
+        rt::DisplayObject* mark = scale->part("mark");
+        EXPECT_TRUE(mark->visible) << frame;
+        EXPECT_NEAR(mark->x, left + (frame - 0.5) * cellWidth, 1e-9) << frame;
+        EXPECT_LT(mark->boundsIn(scale).bottom(), drawn.y + 2) << "the mark stands above the cells";
+    }
+    // Mirroring for inverted scores as the map does it keeps the cells where they were.
+    double width = cells->width();
+    cells->scaleX = -1;
+    cells->x += width;
+    rt::Rect mirrored = cells->boundsIn(scale);
+    EXPECT_NEAR(mirrored.x, drawn.x, 1e-9);
+    EXPECT_NEAR(mirrored.width, drawn.width, 1e-9);
+}
+
+TEST(ArtClips, MenuButtonIsItsBackgroundsSizeAndTheBackgroundStretchesAboutItsCentre)
+{
+    ArtLibrary library(assetsDir());
+    auto button = makeBMenu(library);
+    button->scaleX = button->scaleY = 0.5;
+    EXPECT_NEAR(button->height(), kBMenuSize * 0.5, 1e-9) << "the menus lay their entries out by this height";
+    button->gotoFrame("on");
+    button->partAs<rt::TextField>("txt")->setText("MENU");
+    EXPECT_NEAR(button->height(), kBMenuSize * 0.5, 1e-6) << "the title stays inside the button's height";
+    // Opening stretches bg over a 640 x 1136 stage, centred on the stage.
+    rt::DisplayObject* bg = button->part("bg");
+    bg->setWidth(1280);
+    bg->setHeight(2272);
+    bg->x = 640;
+    bg->y = 1136;
+    rt::Rect covered = bg->boundsIn(button.get());
+    EXPECT_NEAR(covered.x, 0, 1e-6);
+    EXPECT_NEAR(covered.y, 0, 1e-6);
+    EXPECT_NEAR(covered.width, 1280, 1e-6);
+}
+
+TEST(ArtClips, PageButtonPlaceholdersAreEmptyAndBelowTheText)
+{
+    ArtLibrary library(assetsDir());
+    auto onboard = makeQzOnboard(library);
+    auto tutorial = makeQzTutorial(library);
+    for (rt::Clip* page : { onboard.get(), tutorial.get() }) {
+        SCOPED_TRACE(page->name);
+        rt::DisplayObject* placeholder = page->part("b_next");
+        EXPECT_EQ(placeholder->numChildren(), 0u);
+        EXPECT_DOUBLE_EQ(placeholder->x, 0) << "centerOnStage centres the button on the page's middle";
+        EXPECT_GT(placeholder->y, 250);
+        EXPECT_LT(placeholder->y + 74, 426) << "the button fits a 4:3 stage";
     }
 }
 
@@ -178,21 +315,29 @@ TEST(ArtClips, AnEarnedStarIsGoldAndAnUnearnedOnePale)
     EXPECT_LT(on.b, 120) << "gold, not white: " << ::testing::PrintToString(on);
 }
 
-TEST(ArtClips, AnswerButtonsAreTheirOwnTouchTargets)
+TEST(ArtClips, TouchablePartsAreTheirOwnTouchTargets)
 {
-    // The round tells yes from no by the name of the touched object, so a touch on a button's
-    // artwork must land on the button clip and not on the image inside it.
+    // The round tells yes from no, and the map a level, by the touched part, so a touch on the
+    // artwork (or the number) inside must land on the part itself.
+    const std::pair<const char*, const char*> targets[] = {
+        { "qzRelevancyRow", "b_yes" },
+        { "qzRelevancyRow", "b_no" },
+        { "qzMapSegment", "dot" },
+    };
     ArtLibrary library(assetsDir());
-    rt::Stage stage(640, 200);
-    auto row = makeQzRelevancyRow(library);
-    row->x = 320;
-    row->y = 100;
-    stage.addChild(row);
-    for (const char* name : { "b_yes", "b_no" }) {
-        rt::DisplayObject* button = row->part(name);
-        rt::DisplayObject* hit = stage.hitTest(button->localToGlobal({ 0, 0 }));
-        ASSERT_NE(hit, nullptr) << name;
-        EXPECT_EQ(hit->name, name);
+    for (const auto& [clipName, partName] : targets) {
+        SCOPED_TRACE(std::string(clipName) + "/" + partName);
+        auto it = std::find_if(clipCases().begin(), clipCases().end(), [&](const ClipCase& c) { return std::string(clipName) == c.name; });
+        ASSERT_NE(it, clipCases().end());
+        rt::Stage stage(640, 400);
+        auto clip = it->make(library);
+        clip->x = 320;
+        clip->y = 100;
+        stage.addChild(clip);
+        rt::DisplayObject* target = clip->part(partName);
+        rt::DisplayObject* hit = stage.hitTest(target->localToGlobal({ 0, 0 }));
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit, target) << "hit " << hit->name;
     }
 }
 
