@@ -13,15 +13,13 @@ namespace {
 constexpr uint32_t kAppBackground = 0x389968;
 }
 
-rt::DisplayObjectPtr createAppRoot(rt::Runtime& runtime, const Options& options)
+rt::DisplayObjectPtr createAppRoot(rt::Runtime& runtime, const Options& options, const DemoServer* demo)
 {
     runtime.stage.backgroundColor = kAppBackground;
     rt::FontLibrary::setAssetsDirectory(runtime.assetsDir);
     qz::qzSettings settings;
-    if (!options.masterUrl.empty())
-        settings.masterUrl = options.masterUrl;
-    else if (const DemoServer* demo = startDemoServer(runtime.storage.directory()))
-        applyDemoServer(settings, *demo);
+    applyDemoServer(settings, options, demo);
+    settings.startLevel = options.level;
     return std::make_shared<qz::qzMain>(runtime, std::move(settings));
 }
 

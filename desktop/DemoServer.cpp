@@ -58,10 +58,6 @@ std::string replaceAll(std::string text, const std::string& token, const std::st
     return text;
 }
 
-// The server's own log: JSON lines on standard error. Written from the server's threads, so it
-// does not go through the app's developer log, whose sinks belong to the main thread.
-void serverLog(const nlohmann::json& entry) { std::fputs((jsonLine({ { "demo_server", entry } }) + "\n").c_str(), stderr); }
-
 } // namespace
 
 DemoServer::DemoServer(std::string contentDir, std::string dataDir)
@@ -78,12 +74,12 @@ DemoServer::~DemoServer()
         m_thread.join();
 }
 
-bool DemoServer::start()
+bool DemoServer::start(Serves serves)
 {
     if (m_server)
         return isRunning();
     std::error_code ec;
-    if (!fs::is_regular_file(fs::path(m_contentDir) / "master.csv", ec)) {
+    if (serves == Serves::ContentAndHits && !fs::is_regular_file(fs::path(m_contentDir) / "master.csv", ec)) {
         m_error = "no demo content (master.csv) in " + m_contentDir + "; set QZ_DEMO_CONTENT_DIR or pass --master-url";
         return false;
     }
@@ -109,7 +105,8 @@ bool DemoServer::start()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_port = port;
-    serverLog({ { "event", "started" }, { "base", baseUrl() }, { "content", m_contentDir }, { "data", m_dataDir } });
+    log(jsonLine({ { "received", utcTimestamp() }, { "event", "started" }, { "base", baseUrl() },
+        { "content", serves == Serves::ContentAndHits ? m_contentDir : "" }, { "data", m_dataDir } }));
     return true;
 }
 
@@ -141,8 +138,9 @@ void DemoServer::installRoutes()
         record(kAnalyticsFile, jsonLine({ { "received", utcTimestamp() }, { "fields", fieldsOf(req.params) } }));
         res.set_content("", "text/plain");
     });
-    m_server->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        serverLog({ { "method", req.method }, { "path", req.path }, { "status", res.status } });
+    m_server->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        log(jsonLine({ { "received", utcTimestamp() }, { "method", req.method }, { "path", req.path },
+            { "query", req.method == "GET" ? fieldsOf(req.params) : nlohmann::json::object() }, { "status", res.status } }));
     });
 }
 
@@ -153,8 +151,16 @@ void DemoServer::record(const std::string& fileName, const std::string& line)
     fs::create_directories(m_dataDir, ec);
     std::ofstream out(fs::path(m_dataDir) / fileName, std::ios::app | std::ios::binary);
     out << line << '\n';
-    if (!out)
-        serverLog({ { "event", "record failed" }, { "file", (fs::path(m_dataDir) / fileName).string() } });
+    out.flush();
+    if (!out && fileName != kServerLogFile && !m_recordFailureTold) {
+        // Once, plainly: a lost recording is what the author must hear about. Written from the
+        // server's threads, so not through the app's developer log, whose sinks are the main
+        // thread's.
+        m_recordFailureTold = true;
+        std::fprintf(stderr, "demo server: cannot write %s; hits are not recorded\n", (fs::path(m_dataDir) / fileName).c_str());
+    }
 }
+
+void DemoServer::log(const std::string& line) { record(kServerLogFile, line); }
 
 } // namespace desktop

@@ -11,8 +11,13 @@
 //                                       <data dir>/demo-analytics.jsonl
 //
 // Everything else answers 404. The recordings are one JSON object per line, so a researcher can
-// read what the app sends with any JSON tool. Requests are served from a background thread; the
-// files are read per request, so an author's edit shows at the app's next content load.
+// read what the app sends with any JSON tool. The server's own log (its start and every request
+// with its status) goes to <data dir>/demo-server.jsonl, not to standard error, where the app's
+// plain developer log lines are. Requests are served from a background thread; the files are
+// read per request, so an author's edit shows at the app's next content load.
+//
+// Content that comes from elsewhere (--master-url) still needs the two recorders, so that a
+// preview never sends hits to a study's real endpoints: the server then starts without tables.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,14 +34,18 @@ public:
     static constexpr const char* kBaseToken = "{{BASE}}";
     static constexpr const char* kResearchFile = "demo-research.jsonl";
     static constexpr const char* kAnalyticsFile = "demo-analytics.jsonl";
+    static constexpr const char* kServerLogFile = "demo-server.jsonl";
+
+    enum class Serves { ContentAndHits, HitsOnly };
 
     DemoServer(std::string contentDir, std::string dataDir);
     ~DemoServer();
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;
 
-    // Binds a free port on 127.0.0.1 and starts serving; false (with `error()`) when it cannot.
-    bool start();
+    // Binds a free port on 127.0.0.1 and starts serving; false (with `error()`) when it cannot,
+    // also when the content directory has no master table and the tables are to be served.
+    bool start(Serves serves = Serves::ContentAndHits);
     bool isRunning() const { return m_port > 0; }
     const std::string& error() const { return m_error; }
 
@@ -52,12 +61,14 @@ public:
 private:
     void installRoutes();
     void record(const std::string& fileName, const std::string& line);
+    void log(const std::string& line);
 
     std::string m_contentDir;
     std::string m_dataDir;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     std::mutex m_recordMutex;
+    bool m_recordFailureTold = false;
     int m_port = -1;
     std::string m_error;
 };

@@ -10,26 +10,35 @@ namespace desktop {
 
 std::string demoContentDirectory() { return rt::directoryBesideExecutable("QZ_DEMO_CONTENT_DIR", "../demo-content"); }
 
-const DemoServer* startDemoServer(const std::string& dataDir)
+DemoServerStart startDemoServer(const Options& options, const std::string& dataDir)
 {
+    const bool serveContent = options.masterUrl.empty();
+    if (!serveContent && options.sendHits)
+        return {};
     // Outlives the app and its services: requests still in flight at exit find it answering.
     static std::unique_ptr<DemoServer> server;
     if (server)
-        return server->isRunning() ? server.get() : nullptr;
+        return { server->isRunning() ? server.get() : nullptr, server->isRunning() ? "" : "qz: " + server->error() };
     server = std::make_unique<DemoServer>(demoContentDirectory(), dataDir);
-    if (!server->start()) {
-        rt::devLog("demo server: " + server->error());
-        return nullptr;
-    }
-    rt::devLog("demo server: content at " + server->baseUrl() + "/demo/, recordings in " + dataDir);
-    return server.get();
+    if (!server->start(serveContent ? DemoServer::Serves::ContentAndHits : DemoServer::Serves::HitsOnly))
+        return { nullptr, "qz: " + server->error() };
+    const std::string recordings = "hits recorded in " + dataDir + " (" + DemoServer::kResearchFile + ", "
+        + DemoServer::kAnalyticsFile + ")";
+    rt::devLog(serveContent ? "demo server: content at " + server->baseUrl() + "/demo/, " + recordings : "demo server: " + recordings);
+    return { server.get(), "" };
 }
 
-void applyDemoServer(qz::qzSettings& settings, const DemoServer& server)
+void applyDemoServer(qz::qzSettings& settings, const Options& options, const DemoServer* server)
 {
-    settings.masterUrl = server.masterUrl();
-    settings.researchUrl = server.researchUrl();
-    settings.analyticsUrl = server.analyticsUrl();
+    if (!options.masterUrl.empty())
+        settings.masterUrl = options.masterUrl;
+    else if (server)
+        settings.masterUrl = server->masterUrl();
+    if (options.sendHits)
+        return;
+    // Without a recorder the hits have nowhere to go: an empty address fails on this machine.
+    settings.researchUrl = server ? server->researchUrl() : "";
+    settings.analyticsUrl = server ? server->analyticsUrl() : "";
 }
 
 } // namespace desktop

@@ -1,8 +1,9 @@
 #pragma once
-// How the launcher puts the demo server between the app and the outside world: unless the command
-// line names a master table, the app's content, research and analytics addresses point at the
-// demo server, which lives as long as the process.
+// How the launcher puts the demo server between the app and the outside world: the content
+// comes from it unless the command line names a master table, and the research and analytics
+// hits go to its recorders unless --send-hits says otherwise. It lives as long as the process.
 #include "DemoServer.h"
+#include "Options.h"
 
 #include <string>
 
@@ -16,11 +17,17 @@ namespace desktop {
 // build copies demo-content/ there, as it does the assets).
 std::string demoContentDirectory();
 
-// Starts the process's demo server on first use, recording into `dataDir`. Null (and a log line
-// saying what to do) when it cannot start.
-const DemoServer* startDemoServer(const std::string& dataDir);
+struct DemoServerStart {
+    const DemoServer* server = nullptr; // null when the options need none, or on failure
+    std::string error; // one line, set when the server was needed and could not start
+};
 
-// Points the content, research and analytics addresses at the server.
-void applyDemoServer(qz::qzSettings& settings, const DemoServer& server);
+// Starts the process's demo server when the options need it (demo content, or hits kept on this
+// machine), recording into `dataDir`, and says so in one line of the developer log.
+DemoServerStart startDemoServer(const Options& options, const std::string& dataDir);
+
+// The app's addresses for this run: content from --master-url or the server, hits to the server
+// unless --send-hits.
+void applyDemoServer(qz::qzSettings& settings, const Options& options, const DemoServer* server);
 
 } // namespace desktop

@@ -1,7 +1,12 @@
 #include "DesktopApp.h"
 
+#include "SteppedClock.h"
+#include "TouchPlayer.h"
+#include "TouchRecorder.h"
+
 #include "runtime/AppLifecycle.h"
 #include "runtime/Clock.h"
+#include "runtime/Http.h"
 #include "runtime/Input.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
@@ -15,47 +20,107 @@
 
 namespace desktop {
 
-DesktopApp::DesktopApp(const Options& options, rt::Runtime& runtime, SDL_Renderer* renderer)
+DesktopApp::DesktopApp(const Options& options, rt::Runtime& runtime, SDL_Renderer* renderer, SteppedClock* stepped)
     : m_options(options)
     , m_runtime(runtime)
     , m_sdlRenderer(renderer)
     , m_renderer(renderer)
+    , m_stepped(stepped)
 {
     SDL_StartTextInput();
+    if (!m_stepped) {
+        // SDL stamps events with SDL_GetTicks(); both clocks are read together once, and the
+        // difference of 32-bit tick counts stays right across their wrap-around.
+        const uint32_t syncTicks = SDL_GetTicks();
+        const double syncMs = m_runtime.clock.nowMs();
+        m_runtime.input.sdlTicksToClockMs = [syncTicks, syncMs](uint32_t ticks) { return syncMs + double(int32_t(ticks - syncTicks)); };
+    }
+    // A stepped clock has nothing to do with SDL's ticks: events count as happening at the
+    // current frame's time.
+}
+
+DesktopApp::~DesktopApp() { m_runtime.input.sdlTicksToClockMs = nullptr; }
+
+void DesktopApp::setReplay(TouchPlayer* player, TouchRecorder* recorder)
+{
+    m_player = player;
+    m_recorder = recorder;
 }
 
 int DesktopApp::run()
 {
-    rt::MonotonicClock& clock = m_runtime.clock;
-    double lastFrameMs = clock.nowMs();
-    double nextFrameMs = lastFrameMs;
-    for (int frame = 0; !m_quit;) {
-        waitUntil(nextFrameMs);
+    double lastFrameMs = m_runtime.clock.nowMs();
+    double nextFrameMs = m_realTime.nowMs();
+    const bool paced = !(m_stepped && m_options.fast);
+    for (int frame = 0; !m_quit; ++frame) {
+        if (paced)
+            waitUntil(nextFrameMs);
         drainEvents();
         if (m_quit)
             break;
-        double nowMs = clock.nowMs();
-        double dt = std::min((nowMs - lastFrameMs) / 1000.0, kMaxDtSeconds);
-        lastFrameMs = nowMs;
+        const double dt = advanceTime(lastFrameMs);
+        if (frame == 0)
+            startReplay();
+        if (m_player && m_player->deliverDue(m_runtime.clock.nowMs(), m_runtime.input))
+            m_needsDraw = true;
+        if (m_stepped)
+            waitForHttp();
         if (rt::runFrame(m_runtime, dt) || m_needsDraw) {
             draw();
             SDL_RenderPresent(m_sdlRenderer);
             m_needsDraw = false;
         }
-        if (m_options.frames > 0 && ++frame >= m_options.frames)
+        if (m_options.frames > 0 && frame + 1 >= m_options.frames)
             break;
         // A late frame starts the next one at once instead of trying to catch up.
-        nextFrameMs = std::max(nextFrameMs + kFrameMs, clock.nowMs());
+        nextFrameMs = std::max(nextFrameMs + kFrameMs, m_realTime.nowMs());
     }
     if (!m_options.screenshot.empty() && !saveScreenshot())
         return 1;
     return 0;
 }
 
+double DesktopApp::advanceTime(double& lastFrameMs)
+{
+    if (m_stepped) {
+        m_stepped->advanceMs(kFrameMs);
+        lastFrameMs = m_stepped->nowMs();
+        return kFrameMs / 1000.0;
+    }
+    double nowMs = m_runtime.clock.nowMs();
+    double dt = std::min((nowMs - lastFrameMs) / 1000.0, kMaxDtSeconds);
+    lastFrameMs = nowMs;
+    return dt;
+}
+
+void DesktopApp::startReplay()
+{
+    const double firstFrameMs = m_runtime.clock.nowMs();
+    if (m_player)
+        m_player->start(firstFrameMs);
+    if (m_recorder)
+        m_recorder->start(firstFrameMs);
+}
+
+void DesktopApp::waitForHttp()
+{
+    // Answers arrive on curl's sockets at the network's pace; waiting for them here delivers each
+    // one in the frame after its request, whatever the speed. Callbacks that start further
+    // requests (the tables load one after another) are waited for too.
+    rt::HttpClient& http = m_runtime.http;
+    const double deadlineMs = m_realTime.nowMs() + kMaxHttpWaitMs;
+    while (http.activeCount() > 0 && m_realTime.nowMs() < deadlineMs) {
+        if (http.poll())
+            m_needsDraw = true;
+        else
+            SDL_Delay(1);
+    }
+}
+
 void DesktopApp::waitUntil(double deadlineMs)
 {
     for (;;) {
-        double remaining = deadlineMs - m_runtime.clock.nowMs();
+        double remaining = deadlineMs - m_realTime.nowMs();
         if (remaining <= 0 || m_quit)
             return;
         SDL_Event event;

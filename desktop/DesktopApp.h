@@ -1,10 +1,18 @@
 #pragma once
-// The launcher's frame loop: 60 frames a second paced by the monotonic clock, SDL events handed to
-// the input adapter, the lifecycle and the keyboard hooks, and a redraw only when something
-// changed, so an idle app sleeps in SDL_WaitEventTimeout.
+// The launcher's frame loop: SDL events handed to the input adapter, the lifecycle and the
+// keyboard hooks, the replayed touches of --play, and a redraw only when something changed.
+//
+// Time runs in one of two modes:
+//  - In a window, app time is the system's clock and frames are paced at 60 a second; the loop
+//    sleeps in SDL_WaitEventTimeout between them.
+//  - Headless, app time is a stepped clock that advances exactly 1/60 s a frame (as in the test
+//    harness), and each frame first waits for the HTTP answers in flight, so what a frame sees
+//    does not depend on the machine's or the network's speed. Frames are paced at 60 a second
+//    of real time, or with --fast not at all.
 #include "KeyboardHooks.h"
 #include "Options.h"
 
+#include "runtime/Clock.h"
 #include "runtime/Renderer.h"
 
 #include <string>
@@ -18,9 +26,18 @@ struct Runtime;
 
 namespace desktop {
 
+class SteppedClock;
+class TouchPlayer;
+class TouchRecorder;
+
 class DesktopApp {
 public:
-    DesktopApp(const Options& options, rt::Runtime& runtime, SDL_Renderer* renderer);
+    // `stepped`: the runtime's clock when it is stepped (headless), else null.
+    DesktopApp(const Options& options, rt::Runtime& runtime, SDL_Renderer* renderer, SteppedClock* stepped);
+    ~DesktopApp();
+
+    // Either may be null. Both count their times from the first frame.
+    void setReplay(TouchPlayer* player, TouchRecorder* recorder);
 
     // Runs until the window closes (or for --frames frames); returns the process exit code.
     int run();
@@ -29,8 +46,14 @@ public:
 
     static constexpr double kFrameMs = 1000.0 / 60.0;
     static constexpr double kMaxDtSeconds = 0.1; // after a stall, time jumps by at most this
+    static constexpr double kMaxHttpWaitMs = 60000; // a stepped frame waits for answers at most this long
 
 private:
+    // Advances app time for the frame about to run; returns its dt in seconds.
+    double advanceTime(double& lastFrameMs);
+    void startReplay();
+    void waitForHttp();
+
     void waitUntil(double deadlineMs);
     void drainEvents();
     void handleEvent(const SDL_Event& event);
@@ -43,6 +66,10 @@ private:
     rt::Runtime& m_runtime;
     SDL_Renderer* m_sdlRenderer;
     rt::Renderer m_renderer;
+    SteppedClock* m_stepped;
+    rt::SystemMonotonicClock m_realTime; // paces frames in both modes
+    TouchPlayer* m_player = nullptr;
+    TouchRecorder* m_recorder = nullptr;
     bool m_quit = false;
     bool m_needsDraw = true; // the first frame always draws
     bool m_active = true;

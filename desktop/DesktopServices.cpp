@@ -8,16 +8,25 @@
 
 namespace desktop {
 
+namespace {
+
+uint64_t seedOf(const Options& options) { return options.seed ? *options.seed : std::random_device {}(); }
+
+} // namespace
 
 DesktopServices::DesktopServices(const Options& options, int stageWidth, int stageHeight)
     : m_assetsDir(rt::defaultAssetsDirectory())
+    , m_stepped(options.headless)
+    , m_steppedClock(options.seed ? kFixedStartEpochMs : m_systemWallClock.epochMs(),
+          options.seed ? static_cast<const rt::WallClock&>(m_utcRules) : m_systemWallClock)
     , m_storage(options.dataDir.empty() ? rt::Storage::defaultDirectory() : options.dataDir)
     , m_sound(m_assetsDir)
     , m_device(options.locale)
+    , m_random(seedOf(options))
     , m_analytics(m_http)
     , m_stage(rt::make<rt::Stage>(stageWidth, stageHeight))
-    , m_input(*m_stage, &m_clock)
-    , m_runtime { *m_stage, m_scheduler, m_clock, m_wallClock, m_http, m_storage, m_sound, m_device, m_random,
+    , m_input(*m_stage, &clock())
+    , m_runtime { *m_stage, m_scheduler, clock(), wallClock(), m_http, m_storage, m_sound, m_device, m_random,
         m_notifications, m_rating, m_urls, m_analytics, m_input, m_lifecycle, m_assetsDir }
 {
 }

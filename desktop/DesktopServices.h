@@ -3,6 +3,7 @@
 // to them that the app receives. Members are declared in dependency order so they are destroyed
 // in reverse: the stage (and with it the app) goes before the services it uses.
 #include "Options.h"
+#include "SteppedClock.h"
 
 #include "runtime/AppLifecycle.h"
 #include "runtime/Clock.h"
@@ -30,11 +31,24 @@ public:
 
     rt::Runtime& runtime() { return m_runtime; }
     rt::Stage& stage() { return *m_stage; }
+    // Headless runs: the clock that the frame loop steps (null in a window, which runs on the
+    // system's clocks).
+    SteppedClock* steppedClock() { return m_stepped ? &m_steppedClock : nullptr; }
+
+    // Where a headless run with a fixed seed starts its wall clock, so that the dates it
+    // stores and reports repeat too (a Monday morning: no evening reminders are due yet).
+    static constexpr int64_t kFixedStartEpochMs = 1767603600000; // 2026-01-05 09:00 UTC
 
 private:
+    rt::MonotonicClock& clock() { return m_stepped ? static_cast<rt::MonotonicClock&>(m_steppedClock) : m_systemClock; }
+    rt::WallClock& wallClock() { return m_stepped ? static_cast<rt::WallClock&>(m_steppedClock) : m_systemWallClock; }
+
     std::string m_assetsDir;
-    rt::SystemMonotonicClock m_clock;
-    rt::SystemWallClock m_wallClock;
+    bool m_stepped;
+    rt::SystemMonotonicClock m_systemClock;
+    rt::SystemWallClock m_systemWallClock;
+    rt::ManualClock m_utcRules; // local time as UTC, the same on every machine
+    SteppedClock m_steppedClock;
     rt::Scheduler m_scheduler;
     rt::HttpClient m_http;
     rt::Storage m_storage;

@@ -10,18 +10,27 @@ namespace desktop {
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr int kMaxLevel = 9999;
 
-bool parseInt(std::string_view text, int& out)
+template<typename Number>
+bool parseNumber(std::string_view text, Number& out)
 {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc {} && end == text.data() + text.size();
+    return !text.empty() && ec == std::errc {} && end == text.data() + text.size();
 }
 
-bool parseSize(std::string_view text, int& w, int& h)
+// Returns an error text, empty when the size is good.
+std::string parseSize(std::string_view text, int& w, int& h)
 {
     size_t x = text.find('x');
-    return x != std::string_view::npos && parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h)
-        && w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+    if (x == std::string_view::npos || !parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h) || w <= 0
+        || h <= 0 || w > kMaxSide || h > kMaxSide)
+        return "expects WIDTHxHEIGHT in pixels, each at most 16384, e.g. 540x960";
+    // Every screen is laid out for a portrait phone: on a wider stage the message dialogs put
+    // their button below the bottom edge, where a failed load could not be retried.
+    if (w > h)
+        return "the app is laid out for portrait: the width must not exceed the height, e.g. 540x960";
+    return "";
 }
 
 bool isLocaleName(std::string_view text)
@@ -45,9 +54,7 @@ using ValueSetter = std::function<std::string(Options&, const std::string&)>;
 const std::map<std::string, ValueSetter, std::less<>>& valueOptions()
 {
     static const std::map<std::string, ValueSetter, std::less<>> table {
-        { "--size", [](Options& o, const std::string& v) {
-             return parseSize(v, o.width, o.height) ? "" : "expects WIDTHxHEIGHT in pixels, e.g. 540x960";
-         } },
+        { "--size", [](Options& o, const std::string& v) { return parseSize(v, o.width, o.height); } },
         { "--data-dir", [](Options& o, const std::string& v) {
              o.dataDir = v;
              return v.empty() ? "expects a directory" : "";
@@ -61,14 +68,58 @@ const std::map<std::string, ValueSetter, std::less<>>& valueOptions()
              return isLocaleName(v) ? "" : "expects a locale name such as en_US or he-IL";
          } },
         { "--frames", [](Options& o, const std::string& v) {
-             return parseInt(v, o.frames) && o.frames > 0 ? "" : "expects a whole number of frames above 0";
+             return parseNumber(v, o.frames) && o.frames > 0 ? "" : "expects a whole number of frames above 0";
          } },
         { "--screenshot", [](Options& o, const std::string& v) {
              o.screenshot = v;
              return v.empty() ? "expects a file name" : "";
          } },
+        { "--level", [](Options& o, const std::string& v) {
+             return parseNumber(v, o.level) && o.level >= 1 && o.level <= kMaxLevel ? "" : "expects a level number from 1";
+         } },
+        { "--seed", [](Options& o, const std::string& v) {
+             uint64_t seed = 0;
+             if (!parseNumber(v, seed))
+                 return "expects a whole number from 0";
+             o.seed = seed;
+             return "";
+         } },
+        { "--play", [](Options& o, const std::string& v) {
+             o.playFile = v;
+             return v.empty() ? "expects a file of touches" : "";
+         } },
+        { "--record", [](Options& o, const std::string& v) {
+             o.recordFile = v;
+             return v.empty() ? "expects a file name" : "";
+         } },
     };
     return table;
+}
+
+const std::map<std::string, bool Options::*, std::less<>>& flagOptions()
+{
+    static const std::map<std::string, bool Options::*, std::less<>> table {
+        { "--headless", &Options::headless },
+        { "--help", &Options::help },
+        { "-h", &Options::help },
+        { "--fast", &Options::fast },
+        { "--send-hits", &Options::sendHits },
+    };
+    return table;
+}
+
+// Options that only mean something together; empty when the combination is good.
+std::string checkCombination(const Options& o)
+{
+    if (o.help)
+        return "";
+    if (o.fast && !o.headless)
+        return "qz: --fast needs --headless (a window runs at the display's pace)";
+    if (o.sendHits && o.masterUrl.empty())
+        return "qz: --send-hits needs --master-url (hits of the demo content stay on this machine)";
+    if (!o.playFile.empty() && o.playFile == o.recordFile)
+        return "qz: --play and --record name the same file";
+    return "";
 }
 
 } // namespace
@@ -83,10 +134,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args)
             value = name.substr(eq + 1);
             name.resize(eq);
         }
-        if (name == "--headless" || name == "--help" || name == "-h") {
+        if (auto flag = flagOptions().find(name); flag != flagOptions().end()) {
             if (value)
                 return { std::nullopt, "qz: option " + name + " takes no value" };
-            (name == "--headless" ? options.headless : options.help) = true;
+            options.*(flag->second) = true;
             continue;
         }
         auto it = valueOptions().find(name);
@@ -100,19 +151,34 @@ ParsedOptions parseOptions(const std::vector<std::string>& args)
         if (std::string error = it->second(options, *value); !error.empty())
             return { std::nullopt, "qz: bad value '" + *value + "' for " + name + ": " + error };
     }
+    if (std::string error = checkCombination(options); !error.empty())
+        return { std::nullopt, error };
     return { options, {} };
 }
 
 std::string usageText()
 {
-    return "Usage: qz_desktop [options]\n"
-           "  --size WxH         window and stage size in pixels (default 540x960)\n"
-           "  --data-dir DIR     directory of the user's data (default: the platform's app directory)\n"
-           "  --master-url URL   master table to load content from\n"
-           "  --locale NAME      locale to report instead of the system's, e.g. he_IL\n"
-           "  --frames N         run N frames at 60 a second, then quit\n"
+    return "Usage: ./run [options]   (or build/desktop/qz_desktop [options])\n"
+           "  --size WxH         window and stage size in pixels, portrait, each side at most 16384\n"
+           "                     (default 540x960)\n"
+           "  --data-dir DIR     directory of the user's data and of the recorded hits\n"
+           "                     (default: the platform's app directory, ~/.local/share/qz/qz)\n"
+           "  --master-url URL   master table to load content from (default: the demo content)\n"
+           "  --locale NAME      locale to report instead of the system's, e.g. he-IL or he_IL\n"
+           "  --level N          start level N once the content is loaded, as a tap on the map would\n"
+           "  --seed N           fix every random draw of the run (the content seed too), so a run\n"
+           "                     repeats exactly\n"
+           "  --play FILE        replay the touches of a JSON-lines file, one a line:\n"
+           "                     {\"t\": 1250, \"kind\": \"down\", \"x\": 270, \"y\": 480}  (t: ms after\n"
+           "                     the first frame; kind: down, move or up; x, y: stage pixels)\n"
+           "  --record FILE      write the window's touches to FILE in the same format\n"
+           "  --frames N         run N frames, then quit (headless: N 60ths of a second of app time)\n"
            "  --screenshot FILE  save the last frame as a PNG file on exit\n"
-           "  --headless         draw offscreen with the software renderer (no display needed)\n"
+           "  --headless         draw offscreen with the software renderer (no display needed); app\n"
+           "                     time advances by exactly 1/60 s a frame\n"
+           "  --fast             with --headless: frames as fast as the machine draws them\n"
+           "  --send-hits        with --master-url: send research and analytics hits to the build's\n"
+           "                     real endpoints (otherwise they are recorded in the data directory)\n"
            "  --help             show this text\n";
 }
 

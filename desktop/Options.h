@@ -1,6 +1,7 @@
 #pragma once
 // The desktop launcher's command line. The app itself never sees it: the launcher turns it into
 // window settings, service settings and the few app settings it may override for previews.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,14 @@ struct Options {
     std::string screenshot; // PNG of the last frame, written on exit
     bool headless = false;
     bool help = false;
+
+    // Previewing and replaying.
+    int level = 0; // started once the content is loaded; 0: none
+    std::optional<uint64_t> seed; // of every random draw of the run; none: a new one each run
+    std::string playFile; // touches to replay, JSON lines
+    std::string recordFile; // where the window's touches are written, JSON lines
+    bool fast = false; // headless frames without pacing
+    bool sendHits = false; // research and analytics hits to the build's real endpoints
 };
 
 struct ParsedOptions {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace desktop {
 
@@ -28,6 +30,18 @@ bool usesWindowSystem()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// The kernel's list of sound cards says there is none (or there is no ALSA at all, as in many
+// containers).
+bool noSoundCard()
+{
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards)
+        return true;
+    std::ostringstream text;
+    text << cards.rdbuf();
+    return text.str().find("no soundcards") != std::string::npos;
 }
 
 } // namespace
@@ -76,6 +90,12 @@ bool SdlSession::init(const Options& options)
     } else if (!std::getenv("SDL_VIDEODRIVER") && !envSet("WAYLAND_DISPLAY")) {
         // Only X is there: without this SDL would also try Wayland, which prints its own complaints.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (!std::getenv("SDL_AUDIODRIVER") && noSoundCard()) {
+        // Without a card, probing ALSA only prints eight lines of libasound's complaints. A sound
+        // server may still play elsewhere; when there is none either, the sound player says in
+        // one line that effects are silent.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
     }
     // The mouse is one touch point: mouse events stay mouse events, and touches on a touch screen
     // arrive as finger events only, so the input adapter sees one stream.

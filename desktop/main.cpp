@@ -1,38 +1,79 @@
-// The desktop launcher: parses the command line, opens SDL, owns the services, creates the app
-// and runs the frame loop.
+// The desktop launcher: parses the command line, checks the files it names, opens SDL, owns the
+// services, creates the app and runs the frame loop. Mistakes in the command line or its files
+// stop it with exit code 2 before a window opens; a launch that cannot start exits with 1.
 #include "AppRoot.h"
+#include "DataDirectory.h"
+#include "DemoServerSetup.h"
 #include "DesktopApp.h"
 #include "DesktopServices.h"
 #include "Options.h"
 #include "SdlSession.h"
+#include "TouchPlayer.h"
+#include "TouchRecorder.h"
+#include "TouchScript.h"
 
 #include "runtime/Stage.h"
+#include "runtime/Storage.h"
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+int refuse(int code, const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return code;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     using namespace desktop;
     ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) {
-        std::fprintf(stderr, "%s\n", parsed.error.c_str());
-        return 2;
-    }
-    const Options& options = *parsed.options;
+    if (!parsed.options)
+        return refuse(2, parsed.error);
+    Options options = *parsed.options;
     if (options.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
 
-    SdlSession sdl(options);
-    if (sdl.status() != SdlSession::Status::Ok) {
-        std::fprintf(stderr, "%s\n", sdl.error().c_str());
-        return 1;
+    if (options.dataDir.empty())
+        options.dataDir = rt::Storage::defaultDirectory();
+    if (std::string error = prepareDataDirectory(options.dataDir); !error.empty())
+        return refuse(2, error);
+    std::unique_ptr<TouchPlayer> player;
+    if (!options.playFile.empty()) {
+        ParsedTouchScript script = loadTouchScript(options.playFile);
+        if (!script.samples)
+            return refuse(2, "qz: --play " + script.error);
+        player = std::make_unique<TouchPlayer>(std::move(*script.samples));
     }
+    std::unique_ptr<TouchRecorder> recorder;
+    if (!options.recordFile.empty()) {
+        recorder = std::make_unique<TouchRecorder>();
+        if (std::string error = recorder->open(options.recordFile); !error.empty())
+            return refuse(2, "qz: --record " + error);
+    }
+
+    SdlSession sdl(options);
+    if (sdl.status() != SdlSession::Status::Ok)
+        return refuse(1, sdl.error());
     DesktopServices services(options, options.width, options.height);
-    DesktopApp app(options, services.runtime(), sdl.renderer());
-    rt::DisplayObjectPtr root = createAppRoot(services.runtime(), options);
+    DemoServerStart demo = startDemoServer(options, options.dataDir);
+    if (!demo.error.empty())
+        return refuse(1, demo.error);
+    DesktopApp app(options, services.runtime(), sdl.renderer(), services.steppedClock());
+    if (recorder)
+        recorder->attach(services.stage());
+    app.setReplay(player.get(), recorder.get());
+    rt::DisplayObjectPtr root = createAppRoot(services.runtime(), options, demo.server);
     connectKeyboard(app.keyboard, root);
     services.stage().addChild(root);
-    return app.run();
+    int code = app.run();
+    if (recorder)
+        recorder->detach(); // while the stage it listens on still exists
+    return code;
 }
