@@ -130,6 +130,10 @@ public:
     // and the largest body accepted. Tests lower them to reach those failures quickly.
     long tableIdleTimeoutMs = 10000;
     size_t tableMaxBodyBytes = 16 * 1024 * 1024;
+    // A table that trickles in below this speed over a whole window fails as a stall, like the
+    // idle time-out: the user gets the data-loading message and its retry instead of waiting for ever.
+    long tableLowSpeedBytesPerSecond = 100;
+    long tableLowSpeedWindowMs = 10000;
 
     // Telemetry and analytics.
     void trackQZBlock(const BlockReport& report);

@@ -91,6 +91,8 @@ void qzMain::getCSV(const std::string& url, ContentStep step)
     request.url = url + "&seed=" + std::to_string(seed);
     request.idleTimeoutMs = tableIdleTimeoutMs;
     request.maxBodyBytes = tableMaxBodyBytes;
+    request.lowSpeedBytesPerSecond = tableLowSpeedBytesPerSecond;
+    request.lowSpeedWindowMs = tableLowSpeedWindowMs;
     if (m_tableRequest)
         m_rt.http.cancel(m_tableRequest);
     // The step goes with the request: with two tables at one address, comparing addresses alone
@@ -216,6 +218,8 @@ void qzMain::getGatewayData(const std::string& url, const std::string& phase, in
     request.headers = { { "Accept", "application/json" }, { "Content-Type", "multipart/form-data" } };
     request.idleTimeoutMs = tableIdleTimeoutMs;
     request.maxBodyBytes = tableMaxBodyBytes;
+    request.lowSpeedBytesPerSecond = tableLowSpeedBytesPerSecond;
+    request.lowSpeedWindowMs = tableLowSpeedWindowMs;
     m_rt.http.send(weak_from_this(), std::move(request), [this](const rt::HttpResult& result) {
         if (!result.ok()) {
             logC("Gateway request failed: " + result.errorText);

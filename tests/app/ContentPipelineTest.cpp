@@ -66,7 +66,7 @@ TEST(ContentPipelineTest, MasterAddressWithoutQueryGetsTheSeedAppendedAsIs)
 
 // --- Failures and their retry --------------------------------------------------------------
 
-enum class Failure { Refused, UntrustedTls, NotFound, ServerError, Stall, ResetMidBody, OverCap };
+enum class Failure { Refused, UntrustedTls, NotFound, ServerError, Stall, ResetMidBody, OverCap, Drip };
 
 struct FailureCase {
     std::string name;
@@ -113,14 +113,21 @@ TEST_P(TableFailureTest, ShowsItsMessageAndOkRepeatsOnlyTheFailedStep)
         f.server.failNext(key, ServerFault::ResetMidBody);
     if (c.failure == Failure::OverCap)
         f.server.failNext(key, ServerFault::OverCap);
+    if (c.failure == Failure::Drip)
+        f.server.failNext(key, ServerFault::Drip);
     f.start([&](qz::qzMain& app) {
         app.tableIdleTimeoutMs = 300;
         app.tableMaxBodyBytes = 4096;
+        // 20 bytes a second against at least 100 over 400 ms; every table here arrives at once.
+        app.tableLowSpeedWindowMs = 400;
     });
 
     ASSERT_TRUE(f.waitForMessage()) << f.h.describeTree();
     EXPECT_EQ(f.message()->text(), c.message);
     EXPECT_EQ(f.message()->color(), qz::qzMessage::kDefaultColor);
+    if (c.failure == Failure::Drip) {
+        EXPECT_TRUE(f.loggedContaining("stalled below")) << "a drip never goes idle for long: the low-speed check ends it";
+    }
     EXPECT_FALSE(f.loadingShown());
     int failedOnServer = unreachable.empty() ? 1 : 0;
     auto expectCounts = [&](int failedStepCount, int laterCount) {
@@ -159,7 +166,8 @@ std::vector<FailureCase> failureCases()
     const std::vector<Kind> kinds { { "Refused", Failure::Refused, qztest::kIoFailure },
         { "UntrustedTls", Failure::UntrustedTls, qztest::kSecurityFailure }, { "Http404", Failure::NotFound, qztest::kIoFailure },
         { "Http500", Failure::ServerError, qztest::kIoFailure }, { "Stall", Failure::Stall, qztest::kIoFailure },
-        { "ResetMidBody", Failure::ResetMidBody, qztest::kIoFailure }, { "OverCap", Failure::OverCap, qztest::kIoFailure } };
+        { "ResetMidBody", Failure::ResetMidBody, qztest::kIoFailure }, { "OverCap", Failure::OverCap, qztest::kIoFailure },
+        { "Drip", Failure::Drip, qztest::kIoFailure } };
     std::vector<FailureCase> cases;
     for (size_t step = 0; step < kTableKeys.size(); ++step)
         for (const Kind& kind : kinds)

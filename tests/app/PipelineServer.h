@@ -23,6 +23,7 @@ enum class ServerFault {
     Stall, // a few bytes, then nothing until released
     ResetMidBody, // Content-Length larger than what is sent, then the connection closes
     OverCap, // a body larger than the app's cap
+    Drip, // the body a byte every 50 ms: never idle for long, far below any useful speed
 };
 
 struct ServedRequest {
@@ -139,6 +140,14 @@ private:
                 break;
             case ServerFault::OverCap:
                 res.set_content(std::string(kOverCapBytes, 'x'), "text/csv");
+                break;
+            case ServerFault::Drip:
+                res.set_content_provider(body.size(), "text/csv", [this, body](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (m_release)
+                        return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    return sink.write(body.data() + offset, 1); // false once the client has hung up
+                });
                 break;
             }
         }

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -96,6 +97,19 @@ protected:
                 if (offset > 0)
                     std::this_thread::sleep_for(80ms);
                 return sink.write("0123456789", 10);
+            });
+        });
+        // Bytes spaced `gap` ms apart, `size` at a time: never idle for long, at any speed.
+        http.Get(R"(/drip/(\d+)/(\d+)/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            size_t size = std::stoul(req.matches[1]);
+            auto gap = std::chrono::milliseconds(std::stoi(req.matches[2]));
+            size_t total = std::stoul(req.matches[3]);
+            res.set_content_provider(total, "application/octet-stream", [this, size, gap, total](size_t offset, size_t, httplib::DataSink& sink) {
+                if (release)
+                    return false;
+                std::this_thread::sleep_for(gap);
+                std::string piece(std::min(size, total - offset), 'd');
+                return sink.write(piece.data(), piece.size());
             });
         });
         http.Get("/big", [](const httplib::Request&, httplib::Response& res) {
@@ -298,6 +312,38 @@ TEST_F(HttpClientTest, SlowButSteadyBodyIsNotCutOff)
     for (int i = 0; i < 5; ++i)
         expected += "0123456789";
     EXPECT_EQ(result.body, expected);
+}
+
+TEST_F(HttpClientTest, TransferBelowTheLowSpeedForAWholeWindowIsAStall)
+{
+    // 100 bytes a second over 300 ms asks for 30 bytes in each window.
+    struct Case {
+        const char* name;
+        const char* path; // piece size / gap in ms / total bytes
+        bool stalls;
+    };
+    const Case cases[] = {
+        { "a byte every 50 ms", "/drip/1/50/2000", true },
+        { "a byte every 100 ms", "/drip/1/100/2000", true },
+        { "ten bytes every 50 ms for a second", "/drip/10/50/200", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = get(server.url(c.path));
+        request.idleTimeoutMs = 250; // the gaps never reach it: only the low speed can end a drip
+        request.lowSpeedBytesPerSecond = 100;
+        request.lowSpeedWindowMs = 300;
+        HttpResult result = fetch(request);
+        if (c.stalls) {
+            EXPECT_EQ(result.failure, HttpFailure::Io) << result.errorText;
+            EXPECT_TRUE(result.stalled);
+            EXPECT_FALSE(result.idleTimedOut);
+            EXPECT_NE(result.errorText.find("stalled below 100 bytes a second for 300 ms"), std::string::npos) << result.errorText;
+        } else {
+            EXPECT_TRUE(result.ok()) << result.errorText;
+            EXPECT_EQ(result.body, std::string(200, 'd'));
+        }
+    }
 }
 
 TEST_F(HttpClientTest, BodyOverTheCapIsRefused)
