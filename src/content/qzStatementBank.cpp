@@ -1,11 +1,10 @@
 #include "qzStatementBank.h"
 
+#include "content/CellNumber.h"
 #include "content/qzContent.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <charconv>
 
 namespace qz {
 
@@ -23,15 +22,9 @@ std::string upper(std::string s)
     return s;
 }
 
-// The number a cell holds: 0 for the markers, empty or non-numeric text, whole part otherwise.
-int wholeNumberOf(const std::string& cell)
-{
-    double v = 0;
-    auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
-    if (ec != std::errc() || end != cell.data() + cell.size() || !std::isfinite(v) || v < 0)
-        return 0;
-    return int(std::trunc(v));
-}
+// The number a cell holds as a count: 0 for the markers, empty or non-numeric text and anything
+// below zero, the whole part otherwise, stopping at int's maximum ("1e10" asks for 2147483647).
+int wholeNumberOf(const std::string& cell) { return std::max(0, cellWhole(cell)); }
 
 bool isSet(const std::string& cell) { return !cell.empty() && cell != kEmptyCell && cell != kNullCell; }
 

@@ -3,6 +3,7 @@
 #include "runtime/Device.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 
 using namespace qz;
@@ -138,6 +139,28 @@ TEST(AssessmentQueue, ToppedUpToTheGoalWithExtras)
         EXPECT_EQ(a.text, first.male);
         EXPECT_EQ(a.positive, first.polarity == 1);
         EXPECT_EQ(c.text, second.male);
+    }
+}
+
+TEST(LevelGoal, NumCorrectIsAWholeCountThatStopsAtTheTopOfItsRange)
+{
+    qzStatementBank b;
+    b.setStatements(bank({ row("work", "n1", "", "p1", "") }));
+    rt::Random random(1);
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* cell;
+        int goal;
+    };
+    const Case cases[] = {
+        { "12", 12 }, { "12.9", 12 }, { " 8 ", 8 }, { "1e10", kMax }, { "3000000000", kMax }, { "1e308", kMax }, { "1e999", kMax },
+        { "2147483647", kMax }, { "-5", 0 }, { "-3000000000", 0 }, { "abc", 0 }, { "", 0 }, { "nan", 0 },
+    };
+    for (const Case& c : cases) {
+        for (const char* gameType : { "blocks", "assessment" }) {
+            qzContent content = levelWith({ { "num correct", c.cell }, { "game type", gameType }, { "Topic 1", "work" } });
+            EXPECT_EQ(b.createLevelStatements(content, 1, {}, false, random).goal, c.goal) << '"' << c.cell << "\" " << gameType;
+        }
     }
 }
 
