@@ -139,6 +139,57 @@ TEST(StorageAtomicWrite, KilledWriterLeavesAbsentOrOneCompleteFile)
         EXPECT_TRUE(name == "state.xml" || name.rfind(".state.xml.tmp-", 0) == 0) << name;
 }
 
+TEST(StorageLeftovers, TemporariesOfKilledWritersGoAndNothingElseIsTouched)
+{
+    TempDir tmp;
+    const std::string target = (tmp.path() / "userdata.xml").string();
+    const std::string contents = bigContents('L', 256 * 1024);
+    // Writers killed at random moments until some died between creating a temporary and renaming it.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> delayUs(0, 4000);
+    for (int kill = 0; kill < 400 && namesIn(tmp.path()).size() < 6; ++kill) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;)
+                rt::writeFileAtomic(target, contents);
+        }
+        ::usleep(useconds_t(delayUs(rng)));
+        ::kill(pid, SIGKILL);
+        ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    }
+    const auto leftovers = namesIn(tmp.path()).size() - (fs::exists(target) ? 1 : 0);
+    ASSERT_GT(leftovers, 0u) << "no kill landed inside a write";
+
+    // Names that look alike but are not what our writes leave, and things that are not plain files.
+    const std::vector<std::string> kept { "userdata.xml.tmp-AbC123", ".userdata.xml.tmp-AbC12", ".userdata.xml.tmp-AbC1234",
+        ".userdata.xml.tmp-AbC_12", ".userdata.xml.tmp-AbC12-", ".tmp-AbC123", ".userdata.xml.TMP-AbC123", "notes.txt",
+        ".userdata.xml.bad-1766448000000" };
+    for (const auto& name : kept)
+        writePlain(tmp.path() / name, "keep me");
+    fs::create_directory(tmp.path() / ".dir.tmp-AbC123");
+    fs::create_directory(tmp.path() / "sub");
+    writePlain(tmp.path() / "sub" / ".userdata.xml.tmp-AbC123", "not this directory's");
+    fs::create_symlink(tmp.path() / "notes.txt", tmp.path() / ".link.tmp-AbC123");
+    writePlain(tmp.path() / ".toolbox_en_.json.tmp-zZ09aB", "a write of another file");
+
+    rt::Storage storage(tmp.path().string());
+    EXPECT_EQ(storage.removeLeftoverTemporaries(), int(leftovers) + 1);
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), { ".dir.tmp-AbC123", ".link.tmp-AbC123", "sub" });
+    if (fs::exists(target))
+        expected.push_back("userdata.xml");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(tmp.path()), expected);
+    for (const auto& name : kept)
+        EXPECT_EQ(readPlain(tmp.path() / name), "keep me") << name;
+    EXPECT_TRUE(fs::exists(tmp.path() / "sub" / ".userdata.xml.tmp-AbC123"));
+    if (fs::exists(target)) {
+        EXPECT_EQ(readPlain(target), contents);
+    }
+    EXPECT_EQ(storage.removeLeftoverTemporaries(), 0);
+}
+
 TEST(StorageAtomicWrite, FailedWriteKeepsOldFileAndLeavesNoTemporary)
 {
     struct Case {

@@ -1,5 +1,4 @@
-#include "Harness.h"
-#include "state/qzAppState.h"
+#include "AppStateStart.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,53 +9,19 @@
 #include <regex>
 
 using qz::qzAppState;
-using qztest::Harness;
-using qztest::HarnessOptions;
+using qztest::readFile;
+using qztest::start;
+using qztest::Start;
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Start {
-    std::unique_ptr<Harness> harness;
-    std::unique_ptr<qzAppState> state;
-    int callbacks = 0;
-};
-
-// One start of the user state on the files in `dir`, as the app's start-up does it.
-Start start(const std::string& dir, std::string locale = "en-US", int64_t epochMs = 1766448000000)
-{
-    HarnessOptions options;
-    options.storageDirectory = dir;
-    options.device.setLocale(std::move(locale));
-    options.epochStartMs = epochMs;
-    Start s;
-    s.harness = std::make_unique<Harness>(options);
-    s.state = std::make_unique<qzAppState>(s.harness->runtime());
-    s.state->initialise([&s] { ++s.callbacks; });
-    return s;
-}
-
-class AppStateTest : public ::testing::Test {
+class AppStateTest : public qztest::StateDirTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qz-state-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string file(const std::string& name) const { return dir + "/" + name; }
     pugi::xml_node user(pugi::xml_document& doc)
     {
         doc.load_file(file(qzAppState::kUserDataFile).c_str());
         return doc.child("appdata").child("user");
     }
-    std::string dir;
 };
 
 } // namespace
