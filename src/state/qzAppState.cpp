@@ -89,8 +89,10 @@ void qzAppState::initialise(std::function<void()> callback)
 
 void qzAppState::setDefaultLanguage()
 {
+    // The language is the part before the country: "he-IL" as SDL and iOS spell it, "he_IL" as
+    // desktop and Android locales do.
     std::string locale = m_rt.device.locale();
-    currentLang = locale.substr(0, locale.find('-'));
+    currentLang = locale.substr(0, locale.find_first_of("-_"));
 }
 
 std::string qzAppState::getDefaultXML()

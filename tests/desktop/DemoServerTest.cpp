@@ -184,3 +184,43 @@ TEST(DemoServerStart, RefusesADirectoryWithoutAMasterTableAndSaysWhatToDo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DemoServerTest, LogsEveryRequestWithItsQueryToItsOwnFileAndNothingToStandardError)
+{
+    auto c = client();
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(c.Get("/demo/master.csv?gid=0&seed=4711")->status, 200);
+    ASSERT_EQ(c.Get("/demo/missing.csv")->status, 404);
+    server.reset(); // the logger has run for both once the server has stopped
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    auto lines = jsonLines(dataDir / desktop::DemoServer::kServerLogFile);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["event"], "started");
+    EXPECT_EQ(lines[1]["path"], "/demo/master.csv");
+    EXPECT_EQ(lines[1]["query"], nlohmann::json({ { "gid", "0" }, { "seed", "4711" } }));
+    EXPECT_EQ(lines[1]["status"], 200);
+    EXPECT_EQ(lines[2]["status"], 404);
+}
+
+TEST(DemoServerStart, RecordsHitsWithoutTablesWhenTheContentComesFromElsewhere)
+{
+    fs::path dataDir = fs::temp_directory_path() / ("qz-demo-hits-only-" + std::to_string(::getpid()));
+    fs::remove_all(dataDir);
+    {
+        desktop::DemoServer server((fs::temp_directory_path() / "qz-no-such-demo-content").string(), dataDir.string());
+        ASSERT_TRUE(server.start(desktop::DemoServer::Serves::HitsOnly)) << server.error();
+        httplib::Client c("127.0.0.1", server.port());
+        c.set_keep_alive(false);
+        EXPECT_EQ(c.Get("/demo/master.csv")->status, 404);
+        EXPECT_EQ(c.Get(pathOf(server.researchUrl()) + "?user_id=u-1")->status, 200);
+    }
+    auto lines = jsonLines(dataDir / desktop::DemoServer::kResearchFile);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["fields"]["user_id"], "u-1");
+    fs::remove_all(dataDir);
+}
+
+} // namespace
