@@ -189,57 +189,6 @@ void qzMain::onTextInput(const std::string& text)
         m_console->typed(text);
 }
 
-// --- Screen stack --------------------------------------------------------------------------
-
-qzMessage* qzMain::createMessage(const std::string& text, std::function<void()> followUp, uint32_t color,
-    const std::string& buttonLabel, bool keepText)
-{
-    bool rtl = m_appState && m_appState->isRTL && !keepText;
-    auto message = std::make_shared<qzMessage>(*this, rtl ? qzUtils::toRTL(text) : text, std::move(followUp), color, buttonLabel);
-    addChild(message);
-    return message.get();
-}
-
-void qzMain::createLoading(const std::string& text)
-{
-    // One overlay at a time: a fetch that starts while another one's overlay is up (a retry, a
-    // reload) replaces it, so that doneLoading never leaves one behind.
-    doneLoading();
-    auto loading = std::make_shared<qzLoading>(*this, text);
-    loading->name = "loading";
-    addChild(loading);
-}
-
-void qzMain::doneLoading()
-{
-    if (rt::DisplayObject* loading = childByName("loading"))
-        removeChild(loading);
-}
-
-void qzMain::createMap()
-{
-    removeMap();
-    logC("createMap: the level map is not part of this build yet.");
-}
-
-void qzMain::removeMap()
-{
-    if (rt::DisplayObject* map = childByName("map"))
-        removeChild(map);
-}
-
-void qzMain::removeMenu()
-{
-    if (rt::DisplayObject* menu = childByName("menu"))
-        removeChild(menu);
-}
-
-void qzMain::moveMenuButtonToTop()
-{
-    if (rt::DisplayObject* button = childByName("bMenu"))
-        moveToTop(button);
-}
-
 // --- Telemetry and analytics ---------------------------------------------------------------
 
 void qzMain::trackQZBlock(const BlockReport& report)

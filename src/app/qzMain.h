@@ -30,6 +30,7 @@ class Stage;
 
 namespace qz {
 
+class bMenu;
 class qzAnalytics;
 class qzAppState;
 class qzGame;
@@ -72,11 +73,27 @@ public:
         const std::string& buttonLabel = "OK", bool keepText = false);
     void createLoading(const std::string& text = "Fetching data...");
     void doneLoading();
+    // The map decision: the onboarding page once, the mood check-in when it is due, else the map.
     void createMap();
     void removeMap();
-    void removeMenu();
+    void removeAllGames();
+    void createOnboard();
+    void removeOnboard();
+    // The tutorial; with startLevel, closing it starts the current level.
+    void createTutorial(bool startLevel = false);
+    void removeTutorial();
+    void createMenuButton();
     // Keeps the menu button above a round's own drawings.
     void moveMenuButtonToTop();
+    bMenu* menuButton() const;
+    void menuClick();
+    // Closes the main menu with the button's closing animation.
+    void removeMenuPre();
+    void removeMenu();
+    void createMenu();
+    void removeLangMenu();
+    bool isShowMoodGame() const;
+    bool getTimeSinceMood() const;
 
     // Level flow (qzMainFlow.cpp).
     void gameTap(int level);
@@ -160,6 +177,10 @@ public:
     std::vector<std::string> menuButtons { "b map", "b sound on", "b about", "b tutorial", "b push on", "b survey", "b lang" };
 
 private:
+    void addMap();
+    // Shows the mood check-in; false when there is none to show.
+    bool createMoodGame();
+    void growMenuButton(const std::string& titleKey);
     std::shared_ptr<qzGame> makeGame(const std::string& gameType);
     void updatePostGame(qzGame* game);
     void unlockNextLevel();

@@ -72,8 +72,10 @@ void qzMain::createLevel(bool skipTutorial)
         getGatewayData(gatewayURL, "LEVEL", s.CURRENT_LEVEL);
         return;
     }
-    if (!skipTutorial && tutorialLevel == s.CURRENT_LEVEL)
-        logC("createLevel: the tutorial is not part of this build yet; level " + std::to_string(s.CURRENT_LEVEL) + " starts without it.");
+    if (!skipTutorial && tutorialLevel == s.CURRENT_LEVEL) {
+        createTutorial(true);
+        return;
+    }
     std::string tip = getLevelData(s.CURRENT_LEVEL, "tip before");
     if (isTipPresent(tip))
         createMessage(tip, [this] { createGame(); }, kTipBeforeColor, getAppText("b tip"));

@@ -96,11 +96,15 @@ bool RoundFixture::startLevel(int level)
     if (!app.loadContent())
         return false;
     app.main->gameTap(level);
-    for (int i = 0; i < 3 && !card(); ++i) {
-        app.h.advanceFrames(1);
-        closeMessage();
-        app.h.advanceSeconds(0.2);
+    // Through what comes before the round: the tutorial of the tutorial level, the tip before.
+    for (int i = 0; i < 12 && !card(); ++i) {
+        app.h.advanceSeconds(0.6);
+        if (app.h.find("main/tutorial"))
+            app.h.tap("main/tutorial/pages/b_next/button");
+        else
+            closeMessage();
     }
+    app.h.advanceFrames(1);
     return card() != nullptr;
 }
 
