@@ -2,8 +2,10 @@
 
 #include "Log.h"
 #include "Shape.h"
+#include "Stage.h"
 #include "TextField.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace rt {
@@ -15,6 +17,7 @@ constexpr double kTextSize = 11;
 constexpr uint32_t kBackgroundColor = 0x000000;
 constexpr double kBackgroundAlpha = 0.7;
 constexpr uint32_t kTextColor = 0xFFFFFF;
+constexpr double kMinSide = 8 * kPadding; // a box squeezed further would show no text at all
 
 std::string lowerAscii(std::string_view s)
 {
@@ -29,7 +32,8 @@ std::string lowerAscii(std::string_view s)
 DebugConsole::DebugConsole(std::string password, double atX, double atY, double width, double height, double scale)
     : DisplayObject("debugConsole")
     , m_password(lowerAscii(password))
-    , m_innerHeight(height - 2 * kPadding)
+    , m_width(width)
+    , m_height(height)
 {
     x = atX;
     y = atY;
@@ -39,7 +43,6 @@ DebugConsole::DebugConsole(std::string password, double atX, double atY, double 
     touchable = false;
 
     m_background = make<Shape>("bg");
-    m_background->rect(0, 0, width, height, kBackgroundColor, kBackgroundAlpha);
     addChild(m_background);
 
     m_text = make<TextField>();
@@ -49,10 +52,39 @@ DebugConsole::DebugConsole(std::string password, double atX, double atY, double 
     m_text->setColor(kTextColor);
     m_text->setMultiline(true);
     m_text->setWordWrap(true);
-    m_text->setFieldWidth(width - 2 * kPadding);
-    m_text->setFieldHeight(m_innerHeight);
     m_text->x = m_text->y = kPadding;
     addChild(m_text);
+    setBoxSize(width, height);
+}
+
+void DebugConsole::setBoxSize(double width, double height) const
+{
+    if (width == m_boxWidth && height == m_boxHeight)
+        return;
+    m_boxWidth = width;
+    m_boxHeight = height;
+    m_innerHeight = height - 2 * kPadding;
+    m_background->clear().rect(0, 0, width, height, kBackgroundColor, kBackgroundAlpha);
+    m_text->setFieldWidth(width - 2 * kPadding);
+    m_text->setFieldHeight(m_innerHeight);
+    m_stale = true; // the lines wrap anew, and fewer may fit
+}
+
+void DebugConsole::fitToStage() const
+{
+    Stage* s = stage();
+    if (!s)
+        return;
+    const Point topLeft = localToGlobal({ 0, 0 });
+    const Point farCorner = localToGlobal({ m_width, m_height });
+    if (farCorner.x <= topLeft.x || farCorner.y <= topLeft.y)
+        return; // mirrored or flattened: nothing sensible to fit
+    const double pixelsPerUnitX = (farCorner.x - topLeft.x) / m_width;
+    const double pixelsPerUnitY = (farCorner.y - topLeft.y) / m_height;
+    const double margin = std::max(topLeft.x, 0.0);
+    const double roomX = (s->stageWidth() - margin - topLeft.x) / pixelsPerUnitX;
+    const double roomY = (s->stageHeight() - margin - topLeft.y) / pixelsPerUnitY;
+    setBoxSize(std::min(m_width, std::max(roomX, kMinSide)), std::min(m_height, std::max(roomY, kMinSide)));
 }
 
 void DebugConsole::log(std::string line)
@@ -85,6 +117,7 @@ void DebugConsole::typed(std::string_view utf8)
 void DebugConsole::show()
 {
     visible = true;
+    fitToStage();
     refresh();
 }
 

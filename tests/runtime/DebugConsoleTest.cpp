@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "runtime/Canvas.h"
 #include "runtime/DebugConsole.h"
+#include "runtime/Stage.h"
 #include "runtime/TextField.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,52 @@ TEST(DebugConsoleTest, HistoryIsBoundedAndHiddenConsoleDoesNoTextWork)
     uint64_t drawn = con->textField().version();
     con->draw(canvas, {}, {});
     EXPECT_EQ(con->textField().version(), drawn) << "no new line, no new layout";
+}
+
+TEST(DebugConsoleTest, TheBoxKeepsInsideTheStageAndItsLinesWrapToIt)
+{
+    // The app's console: at (20, 50), 350 x 150 design pixels, at 1.8 times the stage's scale.
+    struct Case {
+        int stageWidth, stageHeight;
+        bool shrinks; // the asked-for box would not fit
+    };
+    for (Case c : { Case { 540, 960, true }, Case { 360, 640, true }, Case { 640, 1136, true }, Case { 1080, 1920, true },
+             Case { 2000, 1000, false } }) {
+        SCOPED_TRACE(std::to_string(c.stageWidth) + "x" + std::to_string(c.stageHeight));
+        auto stage = make<Stage>(c.stageWidth, c.stageHeight);
+        double scale = c.stageWidth < 2000 ? c.stageWidth / 640.0 * 1.8 : 1;
+        auto con = make<DebugConsole>("qzdb", 20, 50, 350, 150, scale);
+        stage->addChild(con);
+        con->show();
+        con->log("A long line of the developer log that names a table address: https://example.org/levels.csv?gid=1&single=true");
+        Rect bounds = con->boundsIn(stage.get());
+        EXPECT_GE(bounds.x, 0);
+        EXPECT_LE(bounds.right(), c.stageWidth - 20 + 1e-9) << "as much room on the right as on the left";
+        EXPECT_LE(bounds.bottom(), c.stageHeight);
+        EXPECT_EQ(con->boxWidth() < 350, c.shrinks);
+        EXPECT_DOUBLE_EQ(con->boxHeight(), 150) << "tall enough everywhere";
+        TextField& text = con->textField();
+        EXPECT_LE(text.textWidth(), con->boxWidth() - 8) << "the lines wrap inside the box";
+        EXPECT_GT(text.numLines(), 1);
+    }
+}
+
+TEST(DebugConsoleTest, AStageThatChangesSizeRefitsTheBoxWhenDrawn)
+{
+    auto stage = make<Stage>(2000, 1000);
+    auto con = make<DebugConsole>("qzdb", 20, 50, 350, 150, 2);
+    stage->addChild(con);
+    con->show();
+    EXPECT_DOUBLE_EQ(con->boxWidth(), 350);
+    stage->resize(540, 960);
+    struct NullCanvas : Canvas {
+        void fillTriangles(const Vertex*, size_t) override { }
+        void drawText(const TextField&, const Matrix&, const ColorTransform&) override { }
+        void drawSvg(const SvgImage&, const Matrix&, const ColorTransform&) override { }
+    } canvas;
+    con->draw(canvas, {}, {});
+    EXPECT_DOUBLE_EQ(con->boxWidth(), (540 - 40) / 2.0);
+    EXPECT_LE(con->boundsIn(stage.get()).right(), 520 + 1e-9);
 }
 
 } // namespace
