@@ -6,12 +6,16 @@
 
 #include "art/ArtLibrary.h"
 #include "art/bMenu.h"
+#include "art/qzArrow.h"
+#include "art/qzAssessmentIndicator.h"
 #include "art/qzGameOverStarsCrown.h"
 #include "art/qzIconAccept.h"
 #include "art/qzIconReject.h"
 #include "art/qzMapPositionInd.h"
 #include "art/qzMapSegment.h"
 #include "art/qzOnboard.h"
+#include "art/qzQuizItem.h"
+#include "art/qzQuizRow.h"
 #include "art/qzRelevancyRow.h"
 #include "art/qzTutorial.h"
 #include "runtime/TextField.h"
@@ -59,6 +63,14 @@ struct ClipCase {
     std::vector<std::string> textFields {}; // parts the screens fill with text
 };
 
+std::vector<std::string> quizItemLabels()
+{
+    std::vector<std::string> labels { "plain" };
+    for (const auto& label : quizPictureLabels())
+        labels.push_back(label);
+    return labels;
+}
+
 std::vector<std::string> allTutorialFields()
 {
     std::vector<std::string> fields;
@@ -87,6 +99,10 @@ const std::vector<ClipCase>& clipCases()
         { "bMenu", makeBMenu, { "bg", "txt" }, { { "", { "off", "on" } }, { "bg", {} } }, { "txt" } },
         { "qzTutorial", makeQzTutorial, { "bg", "b_next" }, { { "", { "page1", "page2", "page3", "page4", "page5" } } },
             allTutorialFields() },
+        { "qzArrow", makeQzArrow, { "art" }, {} },
+        { "qzAssessmentIndicator", makeQzAssessmentIndicator, { "txt" }, {}, { "txt" } },
+        { "qzQuizRow", makeQzQuizRow, { "statement" }, {}, { "statement" } },
+        { "qzQuizItem", makeQzQuizItem, { "txt", "num" }, { { "", quizItemLabels() } }, { "txt", "num" } },
     };
     return cases;
 }
@@ -151,6 +167,10 @@ TEST(ArtClips, FramesShowOnlyTheirLook)
         { "qzMapSegment", "colorscale", "off", { "scale" }, { "mark" } },
         { "bMenu", "", "off", { "bg", "open" }, { "close", "txt" } },
         { "bMenu", "", "on", { "bg", "close", "txt" }, { "open" } },
+        { "qzQuizItem", "", "plain", { "tile", "num", "txt" }, { "pic_face1", "pic_face5", "pic_rain" } },
+        { "qzQuizItem", "", "face1", { "tile", "pic_face1", "txt" }, { "num", "pic_face2", "pic_face5" } },
+        { "qzQuizItem", "", "face5", { "tile", "pic_face5", "txt" }, { "num", "pic_face1", "pic_face4" } },
+        { "qzQuizItem", "", "rain", { "tile", "pic_rain", "txt" }, { "num", "pic_sun", "pic_cloud" } },
     };
     ArtLibrary library(assetsDir());
     for (const auto& look : looks) {
@@ -284,6 +304,71 @@ TEST(ArtClips, FirstFramesAreTheRestingLooks)
     auto row = makeQzRelevancyRow(library);
     for (const char* button : { "b_yes", "b_no" })
         EXPECT_EQ(row->partAs<rt::Clip>(button)->currentLabel(), "off") << button;
+    EXPECT_EQ(makeQzQuizItem(library)->currentLabel(), "plain") << "an option without a picture shows its number";
+    EXPECT_EQ(makeBMenu(library)->currentLabel(), "off");
+}
+
+// Where a clip's drawing lies around its origin, as its header promises the screen that places it.
+enum class Anchor { Centre, TopCentre, TopLeft, BottomCentre };
+
+TEST(ArtClips, OriginsAreWhereScreensPutThem)
+{
+    const std::pair<const char*, Anchor> anchors[] = {
+        { "qzIconAccept", Anchor::Centre },
+        { "qzIconReject", Anchor::Centre },
+        { "qzGameOverStarsCrown", Anchor::Centre },
+        { "qzRelevancyRow", Anchor::Centre },
+        { "qzOnboard", Anchor::Centre },
+        { "qzTutorial", Anchor::Centre },
+        { "qzArrow", Anchor::Centre },
+        { "qzQuizRow", Anchor::TopCentre },
+        { "qzQuizItem", Anchor::TopCentre },
+        { "bMenu", Anchor::TopLeft },
+        { "qzMapSegment", Anchor::TopLeft },
+        { "qzAssessmentIndicator", Anchor::BottomCentre },
+    };
+    ArtLibrary library(assetsDir());
+    for (const auto& [name, anchor] : anchors) {
+        SCOPED_TRACE(name);
+        auto it = std::find_if(clipCases().begin(), clipCases().end(), [&](const ClipCase& c) { return std::string(name) == c.name; });
+        ASSERT_NE(it, clipCases().end());
+        auto clip = it->make(library);
+        if (auto* row = clip->partAs<rt::TextField>("statement"))
+            row->setText("A statement");
+        rt::Rect b = clip->localBounds();
+        ASSERT_GT(b.width, 0);
+        double tolerance = 0.03 * std::max(b.width, b.height);
+        double midX = b.x + b.width / 2, midY = b.y + b.height / 2;
+        switch (anchor) {
+        case Anchor::Centre:
+            EXPECT_NEAR(midX, 0, tolerance);
+            EXPECT_NEAR(midY, 0, tolerance);
+            break;
+        case Anchor::TopCentre:
+            EXPECT_NEAR(midX, 0, tolerance);
+            EXPECT_NEAR(b.y, 0, tolerance);
+            break;
+        case Anchor::TopLeft:
+            EXPECT_NEAR(b.x, 0, tolerance);
+            EXPECT_NEAR(b.y, 0, tolerance);
+            break;
+        case Anchor::BottomCentre:
+            EXPECT_NEAR(midX, 0, tolerance);
+            EXPECT_NEAR(b.bottom(), 0, tolerance);
+            break;
+        }
+    }
+}
+
+TEST(ArtClips, AMirroredArrowStaysInPlace)
+{
+    ArtLibrary library(assetsDir());
+    auto arrow = makeQzArrow(library);
+    rt::Rect right = arrow->boundsIn(nullptr);
+    arrow->scaleX = -1;
+    rt::Rect left = arrow->boundsIn(nullptr);
+    EXPECT_NEAR(left.x, right.x, 1e-9);
+    EXPECT_NEAR(left.width, right.width, 1e-9);
 }
 
 rt::Rgba pixelAtCentreOf(rt::DisplayObject& object, rt::Stage& stage, SoftwareTarget& target)
@@ -317,12 +402,14 @@ TEST(ArtClips, AnEarnedStarIsGoldAndAnUnearnedOnePale)
 
 TEST(ArtClips, TouchablePartsAreTheirOwnTouchTargets)
 {
-    // The round tells yes from no, and the map a level, by the touched part, so a touch on the
-    // artwork (or the number) inside must land on the part itself.
+    // The rounds tell the answers apart, and the map the levels, by the touched object, so a touch
+    // on the artwork (or the number) inside must land on the part itself.
     const std::pair<const char*, const char*> targets[] = {
         { "qzRelevancyRow", "b_yes" },
         { "qzRelevancyRow", "b_no" },
         { "qzMapSegment", "dot" },
+        { "qzArrow", "" },
+        { "qzQuizItem", "" },
     };
     ArtLibrary library(assetsDir());
     for (const auto& [clipName, partName] : targets) {
@@ -334,8 +421,10 @@ TEST(ArtClips, TouchablePartsAreTheirOwnTouchTargets)
         clip->x = 320;
         clip->y = 100;
         stage.addChild(clip);
-        rt::DisplayObject* target = clip->part(partName);
-        rt::DisplayObject* hit = stage.hitTest(target->localToGlobal({ 0, 0 }));
+        rt::DisplayObject* target = *partName ? clip->part(partName) : clip.get();
+        rt::Rect area = target->boundsIn(nullptr);
+        rt::Point middle = target->parent()->localToGlobal({ area.x + area.width / 2, area.y + area.height / 2 });
+        rt::DisplayObject* hit = stage.hitTest(middle);
         ASSERT_NE(hit, nullptr);
         EXPECT_EQ(hit, target) << "hit " << hit->name;
     }

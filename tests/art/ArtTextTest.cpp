@@ -3,6 +3,7 @@
 #include "SoftwareTarget.h"
 
 #include "art/ArtText.h"
+#include "art/TextPanel.h"
 #include "runtime/Stage.h"
 
 #include <gtest/gtest.h>
@@ -31,22 +32,57 @@ std::pair<int, int> inkRows(rt::Stage& stage)
 
 TEST(ArtText, MiddleFieldsCentreOneLineAndSeveralInTheirBox)
 {
-    const char* texts[] = { "One short line", "A longer statement that wraps over more than one line of the box" };
-    constexpr double kBoxTop = 40, kBoxHeight = 200;
-    for (const char* text : texts) {
+    struct Case {
+        const char* text;
+        double boxHeight;
+    };
+    const Case cases[] = {
+        { "One short line", 200 },
+        { "A longer statement that wraps over more than one line of the box", 200 },
+        { "A statement so long that its lines are taller than the small box it was given", 40 }, // overflows evenly
+    };
+    constexpr double kBoxTop = 110;
+    for (const auto& [text, kBoxHeight] : cases) {
         SCOPED_TRACE(text);
-        rt::Stage stage(320, 280);
-        auto field = makeMiddleText({ .size = 28, .multiline = true }, 10, kBoxTop, 300, kBoxHeight);
+        rt::Stage stage(320, 260);
+        auto field = makeMiddleText({ .size = 28, .multiline = true }, 10, kBoxTop - kBoxHeight / 2, 300, kBoxHeight);
         field->setText(text);
         stage.addChild(field);
         auto [first, last] = inkRows(stage);
         ASSERT_GE(first, 0) << "no text drawn";
         double inkMiddle = (first + last) / 2.0;
-        EXPECT_NEAR(inkMiddle, kBoxTop + kBoxHeight / 2, 10) << first << ".." << last;
+        EXPECT_NEAR(inkMiddle, kBoxTop, 10) << first << ".." << last;
         rt::Rect bounds = field->boundsIn(nullptr);
         EXPECT_LE(bounds.y, first);
         EXPECT_GE(bounds.bottom(), last) << "touches and layouts see where the text is drawn";
     }
+}
+
+TEST(ArtText, PanelsFollowTheirFieldsText)
+{
+    rt::Stage stage(320, 300);
+    stage.backgroundColor = 0x000000;
+    auto holder = rt::make<rt::DisplayObject>();
+    auto field = makeText({ .size = 24, .color = 0x000000, .multiline = true }, 40, 30, 240);
+    auto panel = rt::make<TextPanel>(field, PanelStyle { .padding = 10, .shadowDrop = 0 });
+    holder->addChild(panel);
+    holder->addChild(field);
+    stage.addChild(holder);
+    SoftwareTarget target(320, 300);
+
+    field->setText("One line");
+    double oneLine = holder->height();
+    target.render(stage);
+    EXPECT_EQ(target.pixel(160, 24), rt::rgbaFromHex(0xFFFFFF)) << "the panel reaches above the text";
+    EXPECT_EQ(target.pixel(160, 150), rt::rgbaFromHex(0x000000)) << "and ends below one line";
+
+    field->setText("A statement long enough to take three lines of this narrow field");
+    ASSERT_GE(field->numLines(), 3);
+    EXPECT_NEAR(holder->height(), oneLine + (field->numLines() - 1) * field->lineHeight(), 1e-6);
+    target.render(stage);
+    double bottom = 30 + field->textHeight() + 2 * rt::TextField::kGutter + 10;
+    EXPECT_EQ(target.pixel(160, int(bottom) - 3), rt::rgbaFromHex(0xFFFFFF)) << "grown to the new last line";
+    EXPECT_EQ(target.pixel(160, int(bottom) + 3), rt::rgbaFromHex(0x000000));
 }
 
 TEST(ArtText, CentredLabelsSitOnTheirCentre)
