@@ -2,6 +2,8 @@
 
 #include "DrawList.h"
 #include "Log.h"
+#include "Shape.h"
+#include "ShapeMask.h"
 #include "Stage.h"
 #include "SvgImage.h"
 #include "TextField.h"
@@ -30,18 +32,122 @@ int rasterSide(double designSide, double scale)
     return std::clamp(int(std::ceil(designSide * scale - 1e-6)), 1, kMaxRasterSide);
 }
 
+// No rotation or skew (flips allowed): boxes stay boxes.
+bool isAxisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
+
+// Turns and a uniform scale only: circles stay circles of the same size.
+bool isSimilarity(const Matrix& m)
+{
+    double sx = m.scaleXAbs(), sy = m.scaleYAbs();
+    return std::abs(sx - sy) <= 1e-9 * std::max(sx, sy) && std::abs(m.a * m.c + m.b * m.d) <= 1e-9 * sx * sy;
+}
+
+// Where a coordinate lands on the pixel grid: cut towards zero, as SDL's triangle path does with
+// vertex positions before it fills the pixels between them. Boxes and blits placed by the same
+// rule cover exactly the pixels that their two triangles covered.
+int pixelEdge(double v)
+{
+    constexpr double kFar = 1 << 24; // far outside any target, and far inside int
+    return int(std::clamp(v, -kFar, kFar));
+}
+
+SDL_BlendMode blendFor(Rgba c) { return c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND; }
+
 } // namespace
 
 struct Renderer::Impl {
-    explicit Impl(SDL_Renderer* r) : renderer(r), cache(r) { }
+    explicit Impl(SDL_Renderer* r) : renderer(r), cache(r), masks(r) { }
 
     SDL_Renderer* renderer;
     TextureCache cache;
+    ShapeMaskCache masks;
     std::vector<SDL_Vertex> scratch;
     std::set<std::string> reportedFailures;
 
+    // Opaque boxes overwrite without blending; translucent ones blend like the triangles did.
+    void fillBox(const Rect& device, Rgba c)
+    {
+        int l = pixelEdge(device.x), t = pixelEdge(device.y), r = pixelEdge(device.right()), b = pixelEdge(device.bottom());
+        if (r <= l || b <= t)
+            return;
+        SDL_SetRenderDrawBlendMode(renderer, blendFor(c));
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_Rect rect { l, t, r - l, b - t };
+        SDL_RenderFillRect(renderer, &rect);
+    }
+
+    void fillTrianglesOf(const Shape& shape, const Shape::Fill& fill, const Matrix& m, Rgba c)
+    {
+        size_t count = fill.vertexCount - fill.vertexCount % 3;
+        if (count == 0)
+            return;
+        const Point* points = shape.trianglesOf(fill);
+        scratch.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            Point p = m.apply(points[i]);
+            scratch[i] = { { float(p.x), float(p.y) }, { c.r, c.g, c.b, c.a }, { 0, 0 } };
+        }
+        SDL_SetRenderDrawBlendMode(renderer, blendFor(c));
+        SDL_RenderGeometry(renderer, nullptr, scratch.data(), int(count), nullptr, 0);
+    }
+
+    // A rounded box (rounded rectangle, circle, ellipse) from its anti-aliased mask, colour-modded
+    // with the fill's colour. Unturned, or a circle under any turn, it is one blit placed on the
+    // pixel grid; otherwise the mask is mapped onto the turned box.
+    void drawRoundedBox(const Shape::Fill& fill, const Matrix& m, Rgba c)
+    {
+        double sx = m.scaleXAbs(), sy = m.scaleYAbs();
+        if (sx <= 0 || sy <= 0 || fill.box.isEmpty())
+            return;
+        MaskKey key = MaskKey::of({ fill.box.width * sx, fill.box.height * sy, fill.radiusX * sx, fill.radiusY * sy });
+        int maskW = 0, maskH = 0;
+        SDL_Texture* mask = masks.get(key, &maskW, &maskH);
+        if (!mask)
+            return;
+        bool circle = fill.box.width == fill.box.height && fill.radiusX * 2 >= fill.box.width && fill.radiusY * 2 >= fill.box.height;
+        if (isAxisAligned(m) || (circle && isSimilarity(m))) {
+            Point centre = m.apply(Point { fill.box.x + fill.box.width / 2, fill.box.y + fill.box.height / 2 });
+            MaskShape snapped = key.shape();
+            SDL_Rect dst { pixelEdge(centre.x - snapped.width / 2) - kMaskPadding, pixelEdge(centre.y - snapped.height / 2) - kMaskPadding,
+                maskW, maskH };
+            SDL_SetTextureColorMod(mask, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(mask, c.a);
+            SDL_RenderCopy(renderer, mask, nullptr, &dst);
+            return;
+        }
+        Rect local { fill.box.x - kMaskPadding / sx, fill.box.y - kMaskPadding / sy, maskW / sx, maskH / sy };
+        drawQuad(mask, local, m, { c.r, c.g, c.b, c.a });
+    }
+
+    // A texture over `local`: one blit when the matrix only moves and scales it, else two
+    // triangles. The colour is the multiply pass's mod.
+    void drawTexture(SDL_Texture* texture, int textureW, int textureH, const Rect& local, const Matrix& m, SDL_Color color)
+    {
+        if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0) {
+            drawQuad(texture, local, m, color);
+            return;
+        }
+        int l = pixelEdge(m.a * local.x + m.tx), t = pixelEdge(m.d * local.y + m.ty);
+        int w = pixelEdge(m.a * local.right() + m.tx) - l, h = pixelEdge(m.d * local.bottom() + m.ty) - t;
+        // A texture made for this size is copied pixel for pixel, not stretched by a pixel that
+        // rounding the edges added or lost.
+        if (std::abs(w - textureW) <= 1)
+            w = textureW;
+        if (std::abs(h - textureH) <= 1)
+            h = textureH;
+        if (w <= 0 || h <= 0)
+            return;
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_Rect dst { l, t, w, h };
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    }
+
     void drawQuad(SDL_Texture* texture, const Rect& local, const Matrix& m, SDL_Color color)
     {
+        // The geometry path modulates by the vertex colours alone.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
         Point corners[4] = { { local.x, local.y }, { local.right(), local.y }, { local.right(), local.bottom() },
             { local.x, local.bottom() } };
         const SDL_FPoint uv[4] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
@@ -64,15 +170,16 @@ struct Renderer::Impl {
         TextureTint tint = TextureTint::plan(ct);
         if (tint.modA == 0)
             return;
+        int w = entry.surface ? entry.surface->w : 0, h = entry.surface ? entry.surface->h : 0;
         if (tint.mode == TextureTint::Mode::Cpu) {
             if (SDL_Texture* t = cache.tintedCopy(entry, tint.baked))
-                drawQuad(t, local, m, { 255, 255, 255, tint.modA });
+                drawTexture(t, w, h, local, m, { 255, 255, 255, tint.modA });
             return;
         }
-        drawQuad(entry.texture, local, m, { tint.modR, tint.modG, tint.modB, tint.modA });
+        drawTexture(entry.texture, w, h, local, m, { tint.modR, tint.modG, tint.modB, tint.modA });
         if (tint.mode == TextureTint::Mode::MultiplyAdd)
             if (SDL_Texture* white = cache.whiteCopy(entry))
-                drawQuad(white, local, m, { tint.addR, tint.addG, tint.addB, tint.modA });
+                drawTexture(white, w, h, local, m, { tint.addR, tint.addG, tint.addB, tint.modA });
     }
 
     void reportOnce(const std::string& what, const std::string& detail)
@@ -96,6 +203,7 @@ void Renderer::render(const Stage& stage)
     SDL_RenderClear(m_impl->renderer);
     drawDisplayList(stage, *this);
     m_impl->cache.endFrame();
+    m_impl->masks.endFrame();
 }
 
 bool Renderer::savePng(const std::string& path)
@@ -136,6 +244,29 @@ void Renderer::fillTriangles(const Vertex* vertices, size_t count)
     SDL_RenderGeometry(m_impl->renderer, nullptr, out.data(), int(count - count % 3), nullptr, 0);
 }
 
+void Renderer::drawShape(const Shape& shape, const Matrix& global, const ColorTransform& ct)
+{
+    for (const Shape::Fill& fill : shape.fills()) {
+        Rgba c = ct.apply(rgbaFromHex(fill.color, fill.alpha));
+        if (c.a == 0)
+            continue;
+        switch (fill.kind) {
+        case Shape::FillKind::Box:
+            if (isAxisAligned(global)) {
+                m_impl->fillBox(global.apply(fill.box), c);
+                continue;
+            }
+            break;
+        case Shape::FillKind::RoundedBox:
+            m_impl->drawRoundedBox(fill, global, c);
+            continue;
+        case Shape::FillKind::Polygon:
+            break;
+        }
+        m_impl->fillTrianglesOf(shape, fill, global, c);
+    }
+}
+
 void Renderer::drawText(const TextField& field, const Matrix& global, const ColorTransform& ct)
 {
     int scaleKey = scaleKeyOf(global);
@@ -174,7 +305,12 @@ void Renderer::drawSvg(const SvgImage& image, const Matrix& global, const ColorT
 }
 
 size_t Renderer::cachedTextureCount() const { return m_impl->cache.size(); }
+size_t Renderer::cachedMaskCount() const { return m_impl->masks.size(); }
 uint64_t Renderer::rasterizationCount() const { return m_impl->cache.rasterizations(); }
-void Renderer::setMaxIdleFrames(int frames) { m_impl->cache.maxIdleFrames = frames; }
+void Renderer::setMaxIdleFrames(int frames)
+{
+    m_impl->cache.maxIdleFrames = frames;
+    m_impl->masks.maxIdleFrames = frames;
+}
 
 } // namespace rt

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the display list through SDL_Renderer (the software renderer works headless). Shapes are
-// drawn with computed colours; text and SVG textures are cached per object and re-rasterised when
+// drawn with computed colours: unturned boxes are filled directly (opaque ones without blending),
+// rounded boxes, circles and ellipses from cached anti-aliased masks (ShapeMask.h), polygons and
+// turned boxes as triangles. Text and SVG textures are cached per object and re-rasterised when
 // their pixel scale or look changes; a tint on a texture is an exact c * m + o by a multiply pass
 // (colour mod) and an additive pass of a white copy, anything else by a tinted copy made on the
 // CPU (TextureTint.h). Textures of destroyed objects, and of objects not drawn for a while, are
@@ -25,12 +27,14 @@ public:
     bool savePng(const std::string& path); // the current target's pixels
 
     void fillTriangles(const Vertex* vertices, size_t count) override;
+    void drawShape(const Shape&, const Matrix& global, const ColorTransform&) override;
     void drawText(const TextField&, const Matrix& global, const ColorTransform&) override;
     void drawSvg(const SvgImage&, const Matrix& global, const ColorTransform&) override;
 
     // The texture cache, for tests and the debug console: how many textures it holds, how often it
     // rasterised, and after how many undrawn frames a texture is dropped.
     size_t cachedTextureCount() const;
+    size_t cachedMaskCount() const; // anti-aliased shape masks
     uint64_t rasterizationCount() const;
     void setMaxIdleFrames(int frames);
 

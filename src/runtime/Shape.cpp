@@ -80,25 +80,36 @@ Shape& Shape::clear()
     return *this;
 }
 
-void Shape::addOutline(std::vector<Point> outline, uint32_t color, double fillAlpha)
+void Shape::addOutline(FillKind kind, std::vector<Point> outline, uint32_t color, double fillAlpha, double rx, double ry)
 {
-    Fill f { std::move(outline), color, fillAlpha, m_triangles.size(), 0 };
-    triangulate(f.outline, m_triangles);
+    Fill f { kind, {}, rx, ry, color, fillAlpha, m_triangles.size(), 0 };
+    triangulate(outline, m_triangles);
     f.vertexCount = m_triangles.size() - f.firstTriangleVertex;
-    double l = f.outline[0].x, t = f.outline[0].y, r = l, b = t;
-    for (auto& p : f.outline) {
+    double l = outline[0].x, t = outline[0].y, r = l, b = t;
+    for (auto& p : outline) {
         l = std::min(l, p.x);
         t = std::min(t, p.y);
         r = std::max(r, p.x);
         b = std::max(b, p.y);
     }
-    m_bounds = m_bounds.united({ l, t, r - l, b - t });
-    m_fills.push_back(std::move(f));
+    f.box = { l, t, r - l, b - t };
+    m_bounds = m_bounds.united(f.box);
+    m_fills.push_back(f);
 }
 
 Shape& Shape::rect(double x0, double y0, double w, double h, uint32_t color, double fillAlpha)
 {
-    addOutline({ { x0, y0 }, { x0 + w, y0 }, { x0 + w, y0 + h }, { x0, y0 + h } }, color, fillAlpha);
+    if (w < 0) {
+        x0 += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y0 += h;
+        h = -h;
+    }
+    addOutline(FillKind::Box, { { x0, y0 }, { x0 + w, y0 }, { x0 + w, y0 + h }, { x0, y0 + h } }, color, fillAlpha);
+    // The outline's bounds would round the sides through the corner points; keep them as given.
+    m_fills.back().box = { x0, y0, w, h };
     return *this;
 }
 
@@ -119,7 +130,8 @@ Shape& Shape::roundRect(double x0, double y0, double w, double h, double radius,
     arc(x0 + w - radius, y0 + h - radius, 0);
     arc(x0 + radius, y0 + h - radius, 90);
     arc(x0 + radius, y0 + radius, 180);
-    addOutline(std::move(pts), color, fillAlpha);
+    addOutline(FillKind::RoundedBox, std::move(pts), color, fillAlpha, radius, radius);
+    m_fills.back().box = { x0, y0, w, h };
     return *this;
 }
 
@@ -137,14 +149,18 @@ Shape& Shape::ellipse(double cx, double cy, double rx, double ry, uint32_t color
         double a = 2 * M_PI * i / seg;
         pts.push_back({ cx + rx * std::cos(a), cy + ry * std::sin(a) });
     }
-    addOutline(std::move(pts), color, fillAlpha);
+    rx = std::abs(rx);
+    ry = std::abs(ry);
+    addOutline(FillKind::RoundedBox, std::move(pts), color, fillAlpha, rx, ry);
+    // The true curve, not the polygon that approximates it.
+    m_fills.back().box = { cx - rx, cy - ry, 2 * rx, 2 * ry };
     return *this;
 }
 
 Shape& Shape::polygon(const std::vector<Point>& points, uint32_t color, double fillAlpha)
 {
     if (points.size() >= 3)
-        addOutline(points, color, fillAlpha);
+        addOutline(FillKind::Polygon, points, color, fillAlpha);
     return *this;
 }
 
@@ -159,6 +175,12 @@ bool Shape::hitTestContent(Point local) const
 }
 
 void Shape::draw(Canvas& canvas, const Matrix& m, const ColorTransform& ct) const
+{
+    if (!m_fills.empty())
+        canvas.drawShape(*this, m, ct);
+}
+
+void Shape::drawAsTriangles(Canvas& canvas, const Matrix& m, const ColorTransform& ct) const
 {
     if (m_triangles.empty())
         return;

@@ -1,6 +1,9 @@
 #pragma once
 // Vector shapes: rectangles, rounded rectangles, circles, ellipses and polygons, each filled with a
-// colour and alpha. The outlines are tessellated once into local triangles when they change.
+// colour and alpha. The outlines are tessellated once into local triangles when they change; the
+// triangles serve hit-testing and canvases without faster ways (Canvas::drawShape). Each fill also
+// keeps what it is (a box, a rounded box, a polygon), so a renderer can fill boxes directly and
+// draw the curved ones anti-aliased.
 #include "Canvas.h"
 #include "DisplayObject.h"
 
@@ -25,18 +28,31 @@ public:
     bool hitTestContent(Point local) const override;
     void draw(Canvas&, const Matrix&, const ColorTransform&) const override;
 
-    // The first fill colour, for tests and simple recolouring.
     size_t primitiveCount() const { return m_fills.size(); }
 
-private:
+    enum class FillKind {
+        Box, // rect(): `box`
+        RoundedBox, // roundRect(), circle(), ellipse(): `box` with corner radii; an ellipse is a
+                    // box whose radii are half its sides
+        Polygon, // polygon(): only the outline
+    };
     struct Fill {
-        std::vector<Point> outline;
+        FillKind kind;
+        Rect box; // the bounds of the outline
+        double radiusX, radiusY; // corner radii of a rounded box
         uint32_t color;
         double alpha;
         size_t firstTriangleVertex;
         size_t vertexCount;
     };
-    void addOutline(std::vector<Point> outline, uint32_t color, double fillAlpha);
+    const std::vector<Fill>& fills() const { return m_fills; }
+    // The fill's triangles in local space, three points each.
+    const Point* trianglesOf(const Fill& fill) const { return m_triangles.data() + fill.firstTriangleVertex; }
+    // Every fill as transformed triangles, in order: the drawing of a canvas without shape support.
+    void drawAsTriangles(Canvas&, const Matrix&, const ColorTransform&) const;
+
+private:
+    void addOutline(FillKind kind, std::vector<Point> outline, uint32_t color, double fillAlpha, double rx = 0, double ry = 0);
 
     std::vector<Fill> m_fills;
     std::vector<Point> m_triangles; // local space, three points per triangle

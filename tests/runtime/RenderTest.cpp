@@ -316,6 +316,175 @@ TEST(RendererCache, ANewObjectAtADestroyedOnesAddressGetsItsOwnTexture)
     EXPECT_EQ(target.renderer->rasterizationCount(), 2u);
 }
 
+// Unturned boxes are filled directly rather than as two triangles; they must cover exactly the
+// pixels the triangles covered (fractional, negative and flipped placements included) in the same
+// colour: identical when opaque, within the blender's rounding when translucent.
+struct BoxCase {
+    const char* name;
+    double x, y, w, h, scaleX, scaleY, alpha;
+    double objectX = 0, objectY = 0;
+};
+const BoxCase kBoxes[] = {
+    { "whole pixels", 3, 4, 10, 6, 1, 1, 1 },
+    { "fractional", 2.3, 3.7, 10.45, 6.5, 1, 1, 1 },
+    { "half pixels", 2.5, 3.5, 9.5, 6.5, 1, 1, 1 },
+    { "off the top left", -3.4, -2.6, 10.2, 8.9, 1, 1, 1 },
+    { "scaled", 1.25, 2.75, 5.3, 3.1, 2.5, 1.7, 1 },
+    { "flipped", 10.4, 8.6, 10.2, 8.9, -1, -1, 1, 25, 27.5 },
+    { "thinner than a pixel", 4.2, 4.6, 0.7, 0.3, 1, 1, 1 },
+    { "translucent", 2.3, 3.7, 10.45, 6.5, 1, 1, 0.37 },
+};
+
+TEST(RendererBoxes, DirectFillsCoverWhatTheirTrianglesCovered)
+{
+    for (const auto& c : kBoxes) {
+        SCOPED_TRACE(c.name);
+        SoftwareTarget direct(32, 32), triangles(32, 32);
+        for (bool asPolygon : { false, true }) {
+            Stage stage(32, 32);
+            stage.backgroundColor = kBackground;
+            auto shape = make<Shape>();
+            if (asPolygon) // the triangle path, as every box was drawn before
+                shape->polygon({ { c.x, c.y }, { c.x + c.w, c.y }, { c.x + c.w, c.y + c.h }, { c.x, c.y + c.h } }, kBase, c.alpha);
+            else
+                shape->rect(c.x, c.y, c.w, c.h, kBase, c.alpha);
+            shape->scaleX = c.scaleX;
+            shape->scaleY = c.scaleY;
+            shape->x = c.objectX;
+            shape->y = c.objectY;
+            stage.addChild(shape);
+            (asPolygon ? triangles : direct).render(stage);
+        }
+        int covered = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                Rgba d = direct.pixel(x, y), t = triangles.pixel(x, y);
+                bool dCovered = d != rgbaFromHex(kBackground), tCovered = t != rgbaFromHex(kBackground);
+                ASSERT_EQ(dCovered, tCovered) << "at " << x << "," << y;
+                covered += dCovered;
+                if (c.alpha == 1) {
+                    ASSERT_EQ(d, t) << "at " << x << "," << y;
+                } else {
+                    ASSERT_LE(channelDistance(d, t), 1) << "at " << x << "," << y;
+                }
+            }
+        if (c.w >= 1 && c.h >= 1) {
+            EXPECT_GT(covered, 0);
+        }
+    }
+}
+
+// The shapes with curves: a circle, a rounded rectangle, an ellipse, each under every tint of the
+// table. Their insides take exactly the transformed colour, their edges are anti-aliased (partly
+// covered pixels between the two colours), and nothing beyond the outline's pixel is touched.
+TEST(RendererCurves, InsidesAreExactAndEdgesSmoothUnderEveryTint)
+{
+    struct Curve {
+        const char* name;
+        void (*build)(Shape&);
+        Point inside;
+        Point outside; // just beyond the outline
+        Rect bounds;
+    };
+    const Curve curves[] = {
+        { "circle", [](Shape& s) { s.circle(20, 20, 14.3, kBase); }, { 20, 8 }, { 20, 3.5 }, { 5.7, 5.7, 28.6, 28.6 } },
+        { "rounded rectangle", [](Shape& s) { s.roundRect(4.5, 6, 31, 27, 9, kBase); }, { 8, 10 }, { 5.5, 7 }, { 4.5, 6, 31, 27 } },
+        { "ellipse", [](Shape& s) { s.ellipse(20, 20, 15, 8, kBase); }, { 33, 20 }, { 36.5, 20 }, { 5, 12, 30, 16 } },
+    };
+    for (const auto& curve : curves) {
+        for (const auto& tint : kTintCases) {
+            SCOPED_TRACE(std::string(curve.name) + ", " + tint.name);
+            Stage stage(40, 40);
+            stage.backgroundColor = kBackground;
+            auto shape = make<Shape>();
+            curve.build(*shape);
+            shape->colorTransform = tint.ct;
+            stage.addChild(shape);
+            SoftwareTarget target(40, 40);
+            target.render(stage);
+
+            Rgba source = tint.ct.apply(rgbaFromHex(kBase));
+            Rgba inside = over(source, rgbaFromHex(kBackground));
+            Rgba centre = target.pixel(int(curve.inside.x), int(curve.inside.y));
+            EXPECT_LE(channelDistance(centre, inside), test::blendTolerance(source)) << ::testing::PrintToString(centre);
+            EXPECT_EQ(target.pixel(int(curve.outside.x), int(curve.outside.y)), rgbaFromHex(kBackground));
+
+            int partial = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    Rgba p = target.pixel(x, y);
+                    bool nearOutline = x >= curve.bounds.x - 1 && x < curve.bounds.right() + 1 && y >= curve.bounds.y - 1
+                        && y < curve.bounds.bottom() + 1;
+                    if (!nearOutline) {
+                        ASSERT_EQ(p, rgbaFromHex(kBackground)) << "at " << x << "," << y;
+                    }
+                    partial += p != rgbaFromHex(kBackground) && channelDistance(p, inside) > test::blendTolerance(source);
+                }
+            if (channelDistance(inside, rgbaFromHex(kBackground)) > 40) {
+                EXPECT_GT(partial, 8) << "the edge is anti-aliased";
+            }
+        }
+    }
+}
+
+TEST(RendererCurves, TurnedAndScaledCurvesLandWhereTheirMatrixPutsThem)
+{
+    const Rgba red = rgbaFromHex(0xFF0000);
+    for (double rotation : { 0.0, 30.0, 90.0 }) {
+        SCOPED_TRACE(rotation);
+        Stage stage(120, 120);
+        auto bar = make<Shape>();
+        bar->roundRect(0, 0, 20, 6, 3, 0xFF0000); // a pill 20 x 6 around (10, 3)
+        bar->x = 60;
+        bar->y = 60;
+        bar->scaleX = 2;
+        bar->rotation = rotation;
+        stage.addChild(bar);
+        SoftwareTarget target(120, 120);
+        target.render(stage);
+        Matrix m = bar->localMatrix();
+        for (Point p : { Point { 10, 3 }, Point { 3, 3 }, Point { 17, 3 } }) {
+            Point at = m.apply(p);
+            EXPECT_EQ(target.pixel(int(at.x), int(at.y)), red) << "local " << p.x << "," << p.y;
+        }
+        for (Point p : { Point { 10, -3 }, Point { 10, 9 }, Point { -3, 3 }, Point { 23, 3 } }) {
+            Point at = m.apply(p);
+            EXPECT_EQ(target.pixel(int(at.x), int(at.y)), rgbaFromHex(0)) << "local " << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(RendererCurves, EqualCurvesShareOneMaskThatMovingKeepsAndDisuseDrops)
+{
+    Stage stage(120, 60);
+    auto dots = make<Shape>();
+    for (int i = 0; i < 8; ++i)
+        dots->circle(8 + i * 14, 10, 5, 0x00FF00);
+    auto other = make<Shape>();
+    other->circle(30, 40, 5, 0xFF0000); // same size, another colour and object
+    stage.addChild(dots);
+    stage.addChild(other);
+    SoftwareTarget target(120, 60);
+    target.renderer->setMaxIdleFrames(2);
+    target.render(stage);
+    EXPECT_EQ(target.renderer->cachedMaskCount(), 1u);
+    EXPECT_EQ(target.pixel(30, 40), rgbaFromHex(0xFF0000));
+    EXPECT_EQ(target.pixel(8 + 3 * 14, 10), rgbaFromHex(0x00FF00));
+
+    dots->x = 3.7; // moving, or turning a circle, needs no new mask
+    other->rotation = 40;
+    target.render(stage);
+    EXPECT_EQ(target.renderer->cachedMaskCount(), 1u);
+
+    dots->scaleX = dots->scaleY = 1.5;
+    target.render(stage);
+    EXPECT_EQ(target.renderer->cachedMaskCount(), 2u);
+    stage.removeChild(other.get());
+    for (int frame = 0; frame < 3; ++frame)
+        target.render(stage);
+    EXPECT_EQ(target.renderer->cachedMaskCount(), 1u) << "the mask nobody draws any more is dropped";
+}
+
 // The box around the pixels of exactly one colour; empty when there are none.
 SDL_Rect extentOf(const SoftwareTarget& target, Rgba color)
 {
