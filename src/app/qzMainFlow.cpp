@@ -6,9 +6,12 @@
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
 #include "game/qzGame.h"
+#include "game/qzGameAssessment.h"
 #include "game/qzGameBlocks.h"
+#include "rounds/qzGameAssessQuiz.h"
 #include "runtime/Scheduler.h"
 #include "state/qzAppState.h"
+#include "ui/qzMessage.h"
 
 #include <cctype>
 #include <charconv>
@@ -87,7 +90,11 @@ std::shared_ptr<qzGame> qzMain::makeGame(const std::string& gameType)
 {
     if (gameType == "blocks")
         return std::make_shared<qzGameBlocks>(*this);
-    if (gameType == "assessment" || gameType == "quiz" || gameType == "waves")
+    if (gameType == "assessment")
+        return std::make_shared<qzGameAssessment>(*this);
+    if (gameType == "quiz")
+        return std::make_shared<qzGameAssessQuiz>(*this);
+    if (gameType == "waves")
         logC("createGame: \"" + gameType + "\" rounds are not part of this build yet; level " + std::to_string(m_appState->CURRENT_LEVEL)
             + " plays as a block round.");
     return std::make_shared<qzGame>(*this);
@@ -273,7 +280,9 @@ void qzMain::createAssessmentMessage()
     }
     if (getLevelData(level, "as show feedback") == "no")
         key = "as msg no feedback";
-    createMessage(getLevelData(level, key), [this] { createMap(); }, kAssessmentColor, getAppText("b ok"));
+    qzMessage* message = createMessage(getLevelData(level, key), [this] { createMap(); }, kAssessmentColor, getAppText("b ok"));
+    if (getLevelData(level, "as show feedback") != "no")
+        message->createAssessmentScale();
     scheduler().delayedCall(weak_from_this(), 1.0, [this] { playSound("as-over", 1); });
 }
 

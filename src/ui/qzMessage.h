@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace rt {
 class TextField;
@@ -29,6 +30,12 @@ public:
     const std::string& text() const { return txt; }
 
     void onAddedToStage() override;
+
+    // The coloured score scale of an assessment level above the text, with a marker over the
+    // user's last score: one cell per possible score, growing in from left to right.
+    void createAssessmentScale();
+    // The colour of each cell of a scale over the range r0..r3 with the four band colours.
+    static std::vector<uint32_t> scaleColours(const std::vector<int>& range, const std::vector<uint32_t>& bands);
 
 private:
     void close();

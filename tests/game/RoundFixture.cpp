@@ -12,8 +12,11 @@ namespace qztest {
 
 namespace {
 
-const std::vector<std::string> kColumns { "level", "level name", "game type", "num correct", "Topic 1", "positive ratio", "1 star", "2 star",
-    "3 star", "is time limit", "tip before", "tip after", "end game", "is relevancy", "relevancy group" };
+const std::vector<std::string> kColumns { "level", "level name", "game type", "num correct", "Topic 1", "Topic 2", "positive ratio", "1 star",
+    "2 star", "3 star", "is time limit", "tip before", "tip after", "end game", "is relevancy", "relevancy group", "color", "is assessment",
+    "Assess topic", "as range", "as score range", "as score mid", "as show feedback", "as color low", "as color mid", "as color high",
+    "as color max", "as num options", "as question", "as opt 1", "as opt 2", "as opt 3", "as opt 4", "as opt 5", "as opt 1 icon",
+    "as opt 2 icon", "as opt 3 icon", "as opt 4 icon", "as opt 5 icon", "asscore-1", "asscore0", "asscore+1" };
 
 std::string csvCell(const std::string& text)
 {
@@ -73,10 +76,13 @@ RoundFixture::RoundFixture(std::string levelTable, HarnessOptions options)
     : app(std::move(options))
 {
     app.server.setTable(ContentServer::kLevelsPath, std::move(levelTable));
-    // More statements than any test level needs, of both kinds, one topic.
+    // More statements than any test level needs, of both kinds, in a topic "work" and an assessed
+    // topic "mood".
     std::string statements = "id,set,topic,negative,negative f,positive,positive f\r\n";
     for (int i = 1; i <= 12; ++i)
         statements += std::to_string(i) + ",a,work,Nothing ever works " + std::to_string(i) + ",f,I can learn " + std::to_string(i) + ",f\r\n";
+    for (int i = 1; i <= 3; ++i)
+        statements += std::to_string(20 + i) + ",a,mood,I feel low " + std::to_string(i) + ",f,I feel fine " + std::to_string(i) + ",f\r\n";
     app.server.setTable(ContentServer::kStatementsPath, statements);
 }
 
