@@ -1,18 +1,23 @@
 #include "TextPanel.h"
 
+#include <algorithm>
+
 namespace art {
 
 rt::Rect TextPanel::textBox() const
 {
     auto field = m_field.lock();
-    if (!field)
+    if (!field || !field->visible)
         return {};
-    return { field->x, field->y, field->fieldWidth(), field->textHeight() + 2 * rt::TextField::kGutter };
+    double height = std::max(field->textHeight() + 2 * rt::TextField::kGutter, m_style.minTextHeight);
+    return { field->x, field->y, field->fieldWidth(), height };
 }
 
 rt::Rect TextPanel::contentBounds() const
 {
     rt::Rect box = textBox();
+    if (box.isEmpty())
+        return {};
     double p = m_style.padding;
     return { box.x - p, box.y - p, box.width + 2 * p, box.height + 2 * p + m_style.shadowDrop };
 }
@@ -20,6 +25,8 @@ rt::Rect TextPanel::contentBounds() const
 void TextPanel::draw(rt::Canvas& canvas, const rt::Matrix& m, const rt::ColorTransform& ct) const
 {
     rt::Rect box = textBox();
+    if (box.isEmpty())
+        return;
     if (box.x != m_shapeBox.x || box.y != m_shapeBox.y || box.width != m_shapeBox.width || box.height != m_shapeBox.height) {
         double p = m_style.padding;
         m_shape.clear();

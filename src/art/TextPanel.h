@@ -1,7 +1,8 @@
 #pragma once
 // A rounded panel that fits a sibling text field's lines: when a screen changes the text, the
 // panel grows or shrinks with it on the next draw, keeping the same padding above and below the
-// lines, and its bounds (which layouts read) follow too. Put it in the same parent, below the field.
+// lines, and its bounds (which layouts read) follow too. It shows only while the field does, so a
+// screen that hides a field hides its panel with it. Put it in the same parent, below the field.
 #include "runtime/Shape.h"
 #include "runtime/TextField.h"
 
@@ -16,6 +17,7 @@ struct PanelStyle {
     double padding = 16; // around the text's box
     double radius = 20;
     double shadowDrop = 6; // a darker copy this far below; 0 for none
+    double minTextHeight = 0; // the box never gets lower than this (an empty input field keeps its box)
 };
 
 class TextPanel : public rt::DisplayObject {

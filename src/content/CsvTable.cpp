@@ -1,5 +1,6 @@
 #include "content/CsvTable.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -214,30 +215,83 @@ struct CellCollector {
     void record(std::size_t, std::size_t, bool, bool) { }
 };
 
-struct TableCollector {
-    std::string_view text;
-    Table table;
-    std::vector<std::string> row;
-    bool haveHeader = false;
+// Trims the first piece in place and appends the cell straight into the table's text block, the
+// swallowed CRs left out: no string per cell.
+void appendCellText(std::string& out, std::string_view text, const CellSpan& span)
+{
+    std::size_t first = span.begin;
+    std::size_t last = span.joinedAt;
+    while (first < last && isTrimmed(text[first]))
+        ++first;
+    while (last > first && isTrimmed(text[last - 1]))
+        --last;
+    std::string_view head = text.substr(first, last - first);
+    std::string_view joined = text.substr(span.joinedAt, span.end - span.joinedAt);
+    if (span.swallowedCr) {
+        appendWithoutCr(out, head);
+        appendWithoutCr(out, joined);
+    } else {
+        out.append(head);
+        out.append(joined);
+    }
+}
 
-    void cell(const CellSpan& span) { row.push_back(makeCell(text, span)); }
+} // namespace
+
+// Fills a table during the scan. Cells go straight into the row block; a record that turns out to
+// have no content is cut off again; the first record with content moves into the header.
+class TableBuilder {
+public:
+    explicit TableBuilder(std::string_view text) : m_text(text)
+    {
+        TableRows& rows = m_table.rows;
+        // The cells together are never longer than the text.
+        rows.m_text.reserve(text.size());
+        rows.m_cells.reserve(text.size() / 16);
+    }
+
+    void cell(const CellSpan& span)
+    {
+        TableRows& rows = m_table.rows;
+        std::size_t offset = rows.m_text.size();
+        appendCellText(rows.m_text, m_text, span);
+        rows.m_cells.push_back({uint32_t(offset), uint32_t(rows.m_text.size() - offset)});
+    }
+
     void record(std::size_t, std::size_t, bool, bool hasContent)
     {
-        if (hasContent) {
-            if (haveHeader) {
-                table.rows.push_back(std::move(row));
-            } else {
-                table.header = std::move(row);
-                haveHeader = true;
-            }
-            row = {};
-            // Rows almost always have the header's width.
-            row.reserve(table.header.size());
+        TableRows& rows = m_table.rows;
+        if (!hasContent) {
+            rows.m_cells.resize(m_recordFirstCell);
+            rows.m_text.resize(m_recordTextStart);
+        } else if (!m_haveHeader) {
+            for (std::size_t i = m_recordFirstCell; i < rows.m_cells.size(); ++i)
+                m_table.header.emplace_back(rows.m_text.data() + rows.m_cells[i].offset, rows.m_cells[i].length);
+            rows.m_cells.clear();
+            rows.m_text.clear();
+            m_haveHeader = true;
+        } else {
+            rows.m_rows.push_back({uint32_t(m_recordFirstCell), uint32_t(rows.m_cells.size() - m_recordFirstCell)});
         }
-        row.clear();
+        m_recordFirstCell = rows.m_cells.size();
+        m_recordTextStart = rows.m_text.size();
     }
+
+    Table take()
+    {
+        m_table.rows.m_cells.shrink_to_fit();
+        return std::move(m_table);
+    }
+
+private:
+    std::string_view m_text;
+    Table m_table;
+    bool m_haveHeader = false;
+    std::size_t m_recordFirstCell = 0;
+    std::size_t m_recordTextStart = 0;
 };
 
+namespace {
 } // namespace
 
 std::vector<std::string> parseTableRecords(std::string_view text)
@@ -256,9 +310,121 @@ std::vector<std::string> splitCells(std::string_view record)
 
 Table readTable(std::string_view text)
 {
-    TableCollector collector{text, {}, {}};
-    scanTable<true>(text, collector);
-    return std::move(collector.table);
+    // Offsets into the block are 32-bit; response bodies are capped far below that.
+    if (text.size() >= UINT32_MAX)
+        text = text.substr(0, UINT32_MAX - 1);
+    TableBuilder builder(text);
+    scanTable<true>(text, builder);
+    return builder.take();
+}
+
+// ---- TableRow, TableRows -------------------------------------------------------------------
+
+size_t TableRow::size() const { return m_rows->m_rows[m_index].cellCount; }
+
+std::string_view TableRow::operator[](size_t cell) const
+{
+    const TableRows::Cell& c = m_rows->m_cells[m_rows->m_rows[m_index].firstCell + cell];
+    return std::string_view(m_rows->m_text).substr(c.offset, c.length);
+}
+
+std::vector<std::string> TableRow::toStrings() const { return std::vector<std::string>(begin(), end()); }
+
+bool operator==(const TableRow& row, const std::vector<std::string>& cells)
+{
+    return std::equal(row.begin(), row.end(), cells.begin(), cells.end());
+}
+
+void TableRowEditor::push_back(std::string_view cell) { m_editable->appendCellTo(m_index, cell); }
+
+TableRows::TableRows(std::initializer_list<std::vector<std::string>> rows)
+{
+    for (const auto& row : rows)
+        push_back(row);
+}
+
+TableRows::TableRows(const std::vector<std::vector<std::string>>& rows)
+{
+    for (const auto& row : rows)
+        push_back(row);
+}
+
+TableRows& TableRows::operator=(std::initializer_list<std::vector<std::string>> rows)
+{
+    clear();
+    for (const auto& row : rows)
+        push_back(row);
+    return *this;
+}
+
+TableRows& TableRows::operator=(const std::vector<std::vector<std::string>>& rows)
+{
+    clear();
+    for (const auto& row : rows)
+        push_back(row);
+    return *this;
+}
+
+void TableRows::appendCell(std::string_view text)
+{
+    m_cells.push_back({uint32_t(m_text.size()), uint32_t(text.size())});
+    m_text.append(text);
+}
+
+void TableRows::push_back(const std::vector<std::string>& cells)
+{
+    m_rows.push_back({uint32_t(m_cells.size()), uint32_t(cells.size())});
+    for (const std::string& cell : cells)
+        appendCell(cell);
+}
+
+void TableRows::insert(iterator at, const std::vector<std::string>& cells)
+{
+    push_back(cells);
+    Row added = m_rows.back();
+    m_rows.pop_back();
+    m_rows.insert(m_rows.begin() + std::ptrdiff_t(at.index()), added);
+}
+
+void TableRows::appendCellTo(size_t row, std::string_view text)
+{
+    Row& r = m_rows[row];
+    // A row's cells must stay together: unless they are the last in the block, they move to its
+    // end first (the old places stay unused; tables built by hand are small).
+    if (r.firstCell + r.cellCount != m_cells.size()) {
+        std::size_t first = m_cells.size();
+        for (uint32_t i = 0; i < r.cellCount; ++i)
+            m_cells.push_back(m_cells[r.firstCell + i]);
+        r.firstCell = uint32_t(first);
+    }
+    appendCell(text);
+    ++r.cellCount;
+}
+
+void TableRows::resize(size_t rows)
+{
+    while (m_rows.size() < rows)
+        emplace_back();
+    m_rows.resize(rows);
+}
+
+void TableRows::clear()
+{
+    m_text.clear();
+    m_cells.clear();
+    m_rows.clear();
+}
+
+bool operator==(const TableRows& rows, const std::vector<std::vector<std::string>>& expected)
+{
+    return std::equal(rows.begin(), rows.end(), expected.begin(), expected.end(),
+        [](const TableRow& a, const std::vector<std::string>& b) { return a == b; });
+}
+
+bool operator==(const TableRows& a, const TableRows& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](const TableRow& x, const TableRow& y) { return std::equal(x.begin(), x.end(), y.begin(), y.end()); });
 }
 
 } // namespace qz

@@ -9,7 +9,7 @@ namespace qz {
 MasterChoice chooseMasterRow(const Table& master, const std::string& bundleId, const std::string& language, double variator)
 {
     MasterChoice choice;
-    auto cell = [](const std::vector<std::string>& row, size_t i) -> std::string { return i < row.size() ? row[i] : std::string(); };
+    auto cell = [](const TableRow& row, size_t i) -> std::string { return i < row.size() ? std::string(row[i]) : std::string(); };
     size_t nameColumn = std::find(master.header.begin(), master.header.end(), "language name") - master.header.begin();
 
     for (auto& row : master.rows)
@@ -87,8 +87,8 @@ std::vector<std::string> parseGenders(const std::string& cell)
 void qzContent::applyMasterRow(const Table& master, size_t row)
 {
     const auto& cells = master.rows[row];
-    apps = cells;
-    variationName = cells.size() > 6 ? cells[6] : std::string();
+    apps = cells.toStrings();
+    variationName = cells.size() > 6 ? std::string(cells[6]) : std::string();
     for (size_t i = 0; i < cells.size() && i < master.header.size(); ++i)
         dict[master.header[i]] = cells[i];
     levelsURL = appText("levels");

@@ -6,11 +6,15 @@
 
 #include "art/ArtLibrary.h"
 #include "art/bMenu.h"
+#include "art/qzAgeGenderView.h"
 #include "art/qzArrow.h"
 #include "art/qzAssessmentIndicator.h"
+#include "art/qzBubble.h"
+#include "art/qzEmojiRow.h"
 #include "art/qzGameOverStarsCrown.h"
 #include "art/qzIconAccept.h"
 #include "art/qzIconReject.h"
+#include "art/qzIconToolbox.h"
 #include "art/qzMapPositionInd.h"
 #include "art/qzMapSegment.h"
 #include "art/qzOnboard.h"
@@ -18,6 +22,7 @@
 #include "art/qzQuizRow.h"
 #include "art/qzRelevancyRow.h"
 #include "art/qzTutorial.h"
+#include "art/qzWaves.h"
 #include "runtime/TextField.h"
 #include "runtime/Stage.h"
 
@@ -103,6 +108,14 @@ const std::vector<ClipCase>& clipCases()
         { "qzAssessmentIndicator", makeQzAssessmentIndicator, { "txt" }, {}, { "txt" } },
         { "qzQuizRow", makeQzQuizRow, { "statement" }, {}, { "statement" } },
         { "qzQuizItem", makeQzQuizItem, { "txt", "num" }, { { "", quizItemLabels() } }, { "txt", "num" } },
+        { "qzEmojiRow", makeQzEmojiRow, { "e1", "e2", "e3", "e4", "e5" },
+            { { "e1", {} }, { "e2", {} }, { "e3", {} }, { "e4", {} }, { "e5", {} } } },
+        { "qzAgeGenderView", makeQzAgeGenderView,
+            { "title", "title_name", "fullname", "title_age", "age", "b1", "b2", "title_gender", "b_male", "b_female", "b_other" }, {},
+            { "title", "title_name", "fullname", "title_age", "age", "title_gender" } },
+        { "qzIconToolbox", makeQzIconToolbox, { "art" }, {} },
+        { "qzWaves", makeQzWaves, { "w1", "w2", "w3" }, { { "w1", {} }, { "w2", {} }, { "w3", {} } } },
+        { "qzBubble", makeQzBubble, { "art" }, {} },
     };
     return cases;
 }
@@ -326,6 +339,9 @@ TEST(ArtClips, OriginsAreWhereScreensPutThem)
         { "bMenu", Anchor::TopLeft },
         { "qzMapSegment", Anchor::TopLeft },
         { "qzAssessmentIndicator", Anchor::BottomCentre },
+        { "qzEmojiRow", Anchor::Centre },
+        { "qzIconToolbox", Anchor::Centre },
+        { "qzBubble", Anchor::Centre },
     };
     ArtLibrary library(assetsDir());
     for (const auto& [name, anchor] : anchors) {
@@ -358,6 +374,123 @@ TEST(ArtClips, OriginsAreWhereScreensPutThem)
             break;
         }
     }
+}
+
+TEST(ArtClips, EmojiFacesGrowAboutTheirMiddlesAndRunFromLowToHigh)
+{
+    ArtLibrary library(assetsDir());
+    auto row = makeQzEmojiRow(library);
+    double previousX = -1e9;
+    for (int k = 1; k <= kEmojiFaces; ++k) {
+        rt::DisplayObject* face = row->part("e" + std::to_string(k));
+        EXPECT_GT(face->x, previousX) << "e" << k << " stands right of the one before";
+        previousX = face->x;
+        rt::Rect own = face->localBounds();
+        EXPECT_NEAR(own.x + own.width / 2, 0, 1e-9);
+        EXPECT_NEAR(own.y + own.height / 2, 0, 1e-9);
+        face->scaleX = face->scaleY = 1.2; // the touch feedback
+        rt::Rect grown = face->boundsIn(row.get());
+        EXPECT_NEAR(grown.x + grown.width / 2, face->x, 1e-9);
+    }
+    // Grown to its touch size, a face still keeps clear of its neighbours.
+    EXPECT_LT(kEmojiFaceSize * 1.2, kEmojiSpacing + 1e-9);
+}
+
+TEST(ArtClips, WaveLayersLoopSmoothlyAndAlwaysCoverTheBottomEdge)
+{
+    ArtLibrary library(assetsDir());
+    auto waves = makeQzWaves(library);
+    rt::Stage stage(320, 200);
+    stage.backgroundColor = 0x3D7EA6;
+    waves->x = 160;
+    waves->y = 200;
+    waves->scaleX = waves->scaleY = 0.5;
+    stage.addChild(waves);
+    SoftwareTarget target(320, 200);
+    auto snapshot = [&] {
+        target.render(stage);
+        std::vector<rt::Rgba> pixels;
+        for (int y = 0; y < 200; y += 4)
+            for (int x = 0; x < 320; x += 4)
+                pixels.push_back(target.pixel(x, y));
+        return pixels;
+    };
+    for (const char* name : { "w1", "w2", "w3" }) {
+        SCOPED_TRACE(name);
+        auto* layer = waves->partAs<rt::Clip>(name);
+        ASSERT_EQ(layer->totalFrames(), kWaveFrames);
+        for (const char* other : { "w1", "w2", "w3" })
+            waves->part(other)->visible = other == std::string(name);
+        rt::DisplayObject* water = layer->part("water");
+
+        for (int frame = 1; frame <= kWaveFrames; frame += 7) {
+            layer->gotoFrame(frame);
+            rt::Rect covered = water->boundsIn(waves.get());
+            EXPECT_LE(covered.x, -320) << "frame " << frame;
+            EXPECT_GE(covered.right(), 320) << "frame " << frame;
+            EXPECT_GE(covered.bottom(), 0) << "frame " << frame;
+            EXPECT_GE(covered.y, -kWavesHeight - 1e-9) << "frame " << frame;
+        }
+
+        // Going from the last frame on to the first looks like any other step: the first frame
+        // is what the last one would show one step further.
+        layer->gotoFrame(2);
+        rt::Point second { water->x, water->y };
+        layer->gotoFrame(1);
+        rt::Point first { water->x, water->y };
+        EXPECT_NE(second.x, first.x) << "the layer rolls";
+        auto firstFrame = snapshot();
+        layer->gotoFrame(kWaveFrames);
+        water->x += second.x - first.x;
+        water->y = first.y;
+        auto oneStepOn = snapshot();
+        int worst = 0;
+        for (size_t i = 0; i < firstFrame.size(); ++i)
+            worst = std::max(worst, rt::test::channelDistance(firstFrame[i], oneStepOn[i]));
+        EXPECT_LE(worst, 12);
+    }
+}
+
+TEST(ArtClips, TheNameBoxGoesWithTheNameField)
+{
+    // Without a name to ask the screen hides the field; the white box must not stay behind.
+    ArtLibrary library(assetsDir());
+    auto view = makeQzAgeGenderView(library);
+    rt::Stage stage(640, 760);
+    stage.backgroundColor = 0x369968;
+    stage.addChild(view);
+    auto* name = view->partAs<rt::TextField>("fullname");
+    EXPECT_TRUE(name->editable());
+    rt::Point inBox = view->localToGlobal({ name->x + 8, name->y + name->fieldHeight() / 2 });
+    SoftwareTarget target(640, 760);
+    target.render(stage);
+    EXPECT_EQ(target.pixel(int(inBox.x), int(inBox.y)), rt::rgbaFromHex(0xFFFFFF)) << "an empty field shows its box";
+    name->visible = false;
+    target.render(stage);
+    EXPECT_EQ(target.pixel(int(inBox.x), int(inBox.y)), rt::rgbaFromHex(0x369968));
+}
+
+TEST(ArtClips, IntakeButtonsSitOnTheirCentresAndClearOfEachOther)
+{
+    struct Slot {
+        const char* name;
+        double centreX;
+    };
+    const Slot slots[] = { { "b1", 160 }, { "b2", 480 }, { "b_male", 120 }, { "b_female", 320 }, { "b_other", 520 } };
+    ArtLibrary library(assetsDir());
+    auto view = makeQzAgeGenderView(library);
+    for (const auto& slot : slots) {
+        rt::DisplayObject* placeholder = view->part(slot.name);
+        EXPECT_EQ(placeholder->numChildren(), 0u) << slot.name;
+        EXPECT_NEAR(placeholder->x + kIntakeButtonWidth / 2, slot.centreX, 1e-9) << slot.name;
+        EXPECT_LT(placeholder->y + kIntakeButtonHeight, 853) << slot.name << " fits a 4:3 stage";
+    }
+    rt::Rect content = view->localBounds();
+    EXPECT_GE(content.x, 0);
+    EXPECT_LE(content.right(), 640) << "the layout stays on the 640-unit width";
+    rt::Rect age = view->part("age_disc")->boundsIn(view.get());
+    EXPECT_LT(view->part("b1")->x + kIntakeButtonWidth, age.x) << "the minus button keeps clear of the age";
+    EXPECT_GT(view->part("b2")->x, age.right()) << "the plus button keeps clear of the age";
 }
 
 TEST(ArtClips, AMirroredArrowStaysInPlace)
@@ -410,6 +543,8 @@ TEST(ArtClips, TouchablePartsAreTheirOwnTouchTargets)
         { "qzMapSegment", "dot" },
         { "qzArrow", "" },
         { "qzQuizItem", "" },
+        { "qzEmojiRow", "e1" },
+        { "qzEmojiRow", "e5" },
     };
     ArtLibrary library(assetsDir());
     for (const auto& [clipName, partName] : targets) {

@@ -153,7 +153,8 @@ TEST(CsvTable, AgreesWithTheRulesTakenLiterallyOnRandomTexts)
         std::vector<Cells> actual;
         if (!table.header.empty() || !table.rows.empty())
             actual.push_back(table.header);
-        actual.insert(actual.end(), table.rows.begin(), table.rows.end());
+        for (const TableRow& row : table.rows)
+            actual.push_back(row.toStrings());
         ASSERT_EQ(actual, expected);
     }
 }

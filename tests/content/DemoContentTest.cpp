@@ -101,7 +101,7 @@ std::vector<std::unique_ptr<LoadedVariation>> loadEveryVariation()
     std::map<std::string, int> rowsPerLanguage;
     for (auto& row : master.rows)
         if (row.size() > 1 && row[0] == kBundleId)
-            ++rowsPerLanguage[row[1]];
+            ++rowsPerLanguage[std::string(row[1])];
     std::vector<std::unique_ptr<LoadedVariation>> variations;
     for (auto& [language, n] : rowsPerLanguage)
         for (int k = 1; k <= n; ++k) {

@@ -11,6 +11,7 @@ namespace qzcheck {
 namespace {
 
 std::string cellAt(const std::vector<std::string>& row, size_t i) { return i < row.size() ? row[i] : std::string(); }
+std::string cellAt(const qz::TableRow& row, size_t i) { return i < row.size() ? std::string(row[i]) : std::string(); }
 
 std::string missingKeyMessage(const AppTextKey& key, bool column)
 {

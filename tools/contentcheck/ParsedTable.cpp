@@ -27,7 +27,7 @@ std::string ParsedTable::cell(size_t dataIndex, const std::string& column) const
         return {};
     size_t i = size_t(at - table.header.begin());
     const auto& row = table.rows[dataIndex];
-    return i < row.size() ? row[i] : std::string();
+    return i < row.size() ? std::string(row[i]) : std::string();
 }
 
 ParsedTable parseTable(std::string name, std::string_view text)
