@@ -187,5 +187,29 @@ TEST(CsvTable, SplitsOneRecordIntoCells)
     }
 }
 
+// Rows built by hand share the table's one block: cells added to an earlier row, rows put in front,
+// rows dropped and added again must each keep their own cells.
+TEST(CsvTable, RowsBuiltByHandKeepTheirOwnCells)
+{
+    Table table = readTable("h1,h2\r\na,b\r\nc,d\r\n");
+    table.rows[0].push_back("added to the first");
+    table.rows.push_back({"e"});
+    table.rows[1].push_back("added to the middle");
+    table.rows.insert(table.rows.begin(), {"in front", ""});
+    table.rows[3].push_back("to the last");
+    EXPECT_EQ(table.rows, (std::vector<Cells>{{"in front", ""}, {"a", "b", "added to the first"}, {"c", "d", "added to the middle"},
+                              {"e", "to the last"}}));
+
+    table.rows.resize(2);
+    table.rows.emplace_back();
+    table.rows[2].push_back("new");
+    EXPECT_EQ(table.rows, (std::vector<Cells>{{"in front", ""}, {"a", "b", "added to the first"}, {"new"}}));
+
+    table.rows = {{"x"}, {"y", "z"}};
+    EXPECT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.rows[1][1], "z");
+    EXPECT_EQ(table.rows.back().toStrings(), (Cells{"y", "z"}));
+}
+
 } // namespace
 } // namespace qz
