@@ -123,7 +123,7 @@ LEVELS = [
     dict(cells={"color": "C86B3C", "game type": "quiz", "is assessment": "yes", "num correct": 4,
                 "topics": ["mood"], "Assess topic": "daily check", "positive ratio": "0.5", "is major": "yes",
                 "as range": "4,8,12,16", "as score range": "4,7,10,12,14", "scheme": "bands",
-                "options": "daily options"},
+                "options": "daily options", "icons": ["face1", "face2", "face4", "face5"]},
          en={"level name": "Rate your day", "as question": "How true is this for today?"},
          he={"level name": "דרגו את היום", "as question": "כמה זה נכון לגבי היום?"}),
     dict(cells={"color": "9BC53D", "game type": "regular", "num correct": 8, "topics": ["body", "sleep"],
@@ -196,6 +196,9 @@ def level_row(number, level, lang):
     row.update(zip(TOPIC_COLUMNS, topics))
     scheme = cells.pop("scheme", None)
     options = cells.pop("options", None)
+    # Picture frames of the quiz options (faces from very sad to very happy, and more); a level
+    # without them shows the options' numbers.
+    icons = cells.pop("icons", [])
     is_assessment = cells.get("game type") == "assessment" or cells.get("is assessment") == "yes"
     cells.setdefault("is assessment", "yes" if is_assessment else "no")
     cells.setdefault("is mix", "no")
@@ -218,6 +221,7 @@ def level_row(number, level, lang):
         labels = texts[options]
         cells["as num options"] = str(len(labels))
         row.update(zip(QUIZ_OPTIONS, labels))
+        row.update(zip(QUIZ_ICONS, icons))
     row.update(cells)
     unknown = set(row) - set(LEVEL_COLUMNS)
     if unknown:
