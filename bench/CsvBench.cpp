@@ -8,6 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(QZ_HAVE_LIBCSV)
+#include <csv.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +174,39 @@ void BM_ReadAndFreeLargeTable(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
 }
 BENCHMARK(BM_ReadAndFreeLargeTable)->Unit(benchmark::kMillisecond);
+
+#if defined(QZ_HAVE_LIBCSV)
+// libcsv on the same bytes with callbacks that only count: its parsing alone, without keeping any
+// cell, as a floor for what a general CSV reader costs. (Its rules are RFC 4180's, not the content
+// tables', so its counts differ.)
+void BM_LibcsvCallbacksLargeTable(benchmark::State& state)
+{
+    const std::string& text = largeTable();
+    struct Counts {
+        std::size_t fields = 0, bytes = 0, records = 0;
+    } counts;
+    auto onField = [](void*, std::size_t length, void* data) {
+        auto* c = static_cast<Counts*>(data);
+        ++c->fields;
+        c->bytes += length;
+    };
+    auto onRecord = [](int, void* data) { ++static_cast<Counts*>(data)->records; };
+    for (auto _ : state) {
+        csv_parser parser;
+        if (csv_init(&parser, 0) != 0) {
+            state.SkipWithError("csv_init failed");
+            return;
+        }
+        csv_parse(&parser, text.data(), text.size(), onField, onRecord, &counts);
+        csv_fini(&parser, onField, onRecord, &counts);
+        csv_free(&parser);
+        benchmark::DoNotOptimize(counts);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+    state.counters["records"] = double(counts.records) / double(state.iterations());
+}
+BENCHMARK(BM_LibcsvCallbacksLargeTable)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_ReadDemoTables(benchmark::State& state)
 {

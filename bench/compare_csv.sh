@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Reads one generated 10 MB content-like table (CR LF line ends, quoted commas, doubled quotes,
-# line breaks in cells, Hebrew) with Python's csv module and with our table reader, and prints
-# the throughput of both side by side. Goal: ours at least 5 times Python's.
+# line breaks in cells, Hebrew) with Python's csv module, with our table reader and (when the
+# build found Debian's libcsv-dev) with libcsv's parser calling callbacks that only count, and
+# prints the throughputs side by side. Goals: our read-and-free at least 6 times Python's, and at
+# least 2.5 times libcsv's callbacks-only speed.
 #
 # Usage: bench/compare_csv.sh [BUILD_DIR] [RUNS]
 #   BUILD_DIR defaults to build-csvbench; bench_csv is configured (Release) and built there when
@@ -50,8 +52,15 @@ lines = [
     ("qz readTable, read + free", min(runs["BM_ReadAndFreeLargeTable"]),
      statistics.median(runs["BM_ReadAndFreeLargeTable"])),
 ]
+if "BM_LibcsvCallbacksLargeTable" in runs:
+    lib = runs["BM_LibcsvCallbacksLargeTable"]
+    lines.append(("libcsv, callbacks only", min(lib), statistics.median(lib)))
 for name, best, median in lines:
     print("%-28s %12.1f %12.1f" % (name, mbps(best), mbps(median)))
-print("ratio (median), read:        %.1fx" % (float(py_read_median) / lines[1][2]))
-print("ratio (median), read + free: %.1fx" % (float(py_total_median) / lines[3][2]))
+print("ratio to Python (median), read:        %.1fx" % (float(py_read_median) / lines[1][2]))
+print("ratio to Python (median), read + free: %.1fx" % (float(py_total_median) / lines[3][2]))
+if len(lines) > 4:
+    print("ratio to libcsv callbacks (median), read + free: %.1fx" % (lines[4][2] / lines[3][2]))
+else:
+    print("libcsv: not built (install libcsv-dev and reconfigure)")
 PY

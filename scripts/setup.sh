@@ -7,6 +7,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # bench/compare_csv.sh measures the table reader beside libcsv
+  libcsv-dev
   fonts-dejavu-core sox libsox-fmt-mp3 lame python3
   xvfb xdotool imagemagick x11-utils
   # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer and sanitizer runtimes
