@@ -31,6 +31,7 @@ constexpr double kStartPulseSeconds = 0.2;
 constexpr double kRestSeconds = 0.3;
 constexpr double kStartMapY = 400; // times s
 constexpr int kStrums = 4;
+constexpr double kLockedAlpha = 0.55;
 // How many stage heights each backdrop spans beyond the first and last slot: a hard throw runs
 // past the limits before it settles, and the column must not end in the stage colour then.
 constexpr double kBackdropStageHeights = 3;
@@ -158,8 +159,14 @@ std::shared_ptr<rt::Clip> qzMap::createSegment(int level, const Level& info, boo
                 seg->partAs<rt::Clip>("star" + std::to_string(star))->gotoFrame("on");
         seg->part("crown")->visible = score.crown >= 1;
     }
-    if (!playable)
+    if (!playable) {
         dot->gotoFrame("locked");
+        // The band keeps the level's colour; its name and empty stars step back, so the levels
+        // still to come read as such at a glance.
+        seg->part("txt")->alpha = kLockedAlpha;
+        for (const char* part : { "star1", "star2", "star3", "colorscale" })
+            seg->part(part)->alpha = kLockedAlpha;
+    }
     return seg;
 }
 
