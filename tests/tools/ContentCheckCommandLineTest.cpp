@@ -119,3 +119,31 @@ TEST(ContentCheckCommandLine, FetchesTheTablesTheMasterRowsName)
     CliRun missing = run({ "--master", server.url("/nothing?gid=0") });
     EXPECT_EQ(missing.code, qzcheck::kExitUsage) << missing.out;
 }
+
+// What an author sees for a sheet that is not published, or an address copied without its query.
+TEST(ContentCheckCommandLine, AnAddressThatIsNoTableIsToldPlainly)
+{
+    LoopbackServer server;
+    server.server().Get("/page", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<!DOCTYPE html><html><body>Sorry, this document is not published.</body></html>", "text/html");
+    });
+    server.server().Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/csv"); });
+    server.server().Get("/master.csv", [](const httplib::Request&, httplib::Response& res) { res.set_content("app id\r\n", "text/csv"); });
+
+    CliRun page = run({ "--master", server.url("/page?gid=0") });
+    EXPECT_EQ(page.code, qzcheck::kExitErrors) << page.out << page.err;
+    EXPECT_NE(page.out.find("The address answers with a web page, not a table: is the sheet published to the web as CSV?"), std::string::npos)
+        << page.out;
+    EXPECT_EQ(page.out.find("CR LF"), std::string::npos) << page.out;
+
+    CliRun empty = run({ "--master", server.url("/empty?gid=0") });
+    EXPECT_EQ(empty.code, qzcheck::kExitErrors) << empty.out << empty.err;
+    EXPECT_NE(empty.out.find("The address answers with nothing, not a table"), std::string::npos) << empty.out;
+
+    // Without "?", "&seed=0" lands in the path: the request fails as the app's would, and the
+    // author is told why.
+    CliRun noQuery = run({ "--master", server.url("/master.csv") });
+    EXPECT_EQ(noQuery.code, qzcheck::kExitUsage) << noQuery.out << noQuery.err;
+    EXPECT_NE(noQuery.err.find("The address has no query part"), std::string::npos) << noQuery.err;
+    EXPECT_NE(noQuery.err.find(server.url("/master.csv") + "&seed=..."), std::string::npos) << noQuery.err;
+}

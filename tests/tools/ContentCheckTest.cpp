@@ -49,6 +49,8 @@ TEST(ContentCheck, EachFaultIsNamedWithItsRowAndColumn)
     const std::vector<Case> cases {
         { "address column missing", [](ContentFixture& c) { c.master.removeColumn("levels"); }, E, kMasterName, 1, "levels" },
         { "statements address empty", [](ContentFixture& c) { c.master.set(1, "statements", ""); }, E, kMasterName, 3, "statements" },
+        { "levels address without a query", [](ContentFixture& c) { c.master.set(0, "levels", "https://tables.test/levels.csv"); }, W, kMasterName, 2, "levels" },
+        { "statements address without a query", [](ContentFixture& c) { c.master.set(1, "statements", "https://tables.test/s.csv"); }, W, kMasterName, 3, "statements" },
         { "genders empty", [](ContentFixture& c) { c.master.set(0, "genders", ""); }, E, kMasterName, 2, "genders" },
         { "text column missing", [](ContentFixture& c) { c.master.removeColumn("b play"); }, W, kMasterName, 1, "b play" },
         { "text empty", [](ContentFixture& c) { c.master.set(0, "b ok", ""); }, W, kMasterName, 2, "b ok" },
@@ -145,6 +147,71 @@ TEST(ContentCheck, LineFeedOnlyTablesAreErrorsWithAnExportHint)
             hinted = hinted || (f.table == which && f.message.find("CR LF") != std::string::npos);
         EXPECT_TRUE(hinted) << describe(findings);
     }
+}
+
+// A sheet that is not published answers with a sign-in or an error page, or with nothing; the
+// check says that instead of blaming the line ends of what it took for a table.
+TEST(ContentCheck, AnAnswerThatIsNoTableIsToldAsSuch)
+{
+    const std::string published = "is the sheet published to the web as CSV?";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string message; // the start of the one finding's message
+    };
+    const std::vector<Case> cases {
+        { "an error page", "<!DOCTYPE html>\n<html><head><title>Error 404</title></head><body>Not found</body></html>\n",
+            "The address answers with a web page, not a table: " + published },
+        { "a page after a byte order mark and blank lines", "\xEF\xBB\xBF\r\n  <HTML>\n<p>This document is not published.</p></HTML>",
+            "The address answers with a web page, not a table: " + published },
+        { "a sign-in page", "<!doctype html><html><body><form action=\"https://accounts.google.com/ServiceLogin\"><input type=\"password\"></form></body></html>",
+            "The address answers with a sign-in page, not a table: " + published },
+        { "an empty answer", "", "The address answers with nothing, not a table: " + published },
+        { "white space only", " \r\n\r\n", "The address answers with nothing, not a table: " + published },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* which : { "master", "levels", "statements" }) {
+            SCOPED_TRACE(which);
+            ContentFixture content = ContentFixture::clean();
+            auto sources = content.sources();
+            const std::string address = std::string("https://tables.test/") + which + "?gid=0";
+            qzcheck::TableText page { address, c.body, "" };
+            if (std::string(which) == "master")
+                sources.master = page;
+            else
+                (std::string(which) == "levels" ? sources.levels : sources.statements) = [page](const std::string&) { return page; };
+            auto findings = qzcheck::checkContent(sources, kFixtureBundle);
+            ASSERT_TRUE(hasFinding(findings, E, address, 0, "")) << describe(findings);
+            for (auto& f : findings) {
+                if (f.table != address)
+                    continue;
+                EXPECT_TRUE(f.message.starts_with(c.message)) << f.message;
+                EXPECT_EQ(f.message.find("CR LF"), std::string::npos) << f.message;
+            }
+        }
+    }
+
+    // A file that holds a page was saved from the browser; an empty file is an empty table.
+    ContentFixture content = ContentFixture::clean();
+    auto sources = content.sources();
+    sources.master = { "master.csv", "<html><body>Sheet</body></html>", "" };
+    auto findings = qzcheck::checkContent(sources, kFixtureBundle);
+    ASSERT_EQ(findings.size(), 1u) << describe(findings);
+    EXPECT_TRUE(findings[0].message.starts_with("The file holds a web page, not a table")) << findings[0].message;
+    sources.master = { "master.csv", "", "" };
+    findings = qzcheck::checkContent(sources, kFixtureBundle);
+    ASSERT_EQ(findings.size(), 1u) << describe(findings);
+    EXPECT_NE(findings[0].message.find("is empty"), std::string::npos) << findings[0].message;
+}
+
+TEST(ContentCheck, ATableWhoseCellsMentionPagesIsStillATable)
+{
+    ContentFixture content = ContentFixture::clean();
+    content.master.set(0, "b ok", "\"<b>Log in</b> to <html> pages\"");
+    auto findings = content.check();
+    for (auto& f : findings)
+        EXPECT_EQ(f.message.find("not a table"), std::string::npos) << f.message;
 }
 
 TEST(ContentCheck, RowsAreCountedAsTheSpreadsheetShowsThem)

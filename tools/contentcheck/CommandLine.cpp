@@ -91,6 +91,17 @@ void printReport(const std::vector<Finding>& findings, const std::vector<std::st
         << " in " << groups.size() << (groups.size() == 1 ? " language/variation" : " languages/variations") << " of " << bundleId << "\n";
 }
 
+bool hasQuery(const std::string& address) { return address.find('?') != std::string::npos; }
+
+// The app appends "&seed=<n>" to every table address, which only works on an address that has a
+// query already.
+std::string noQueryExplanation(const std::string& address)
+{
+    return "The address has no query part (\"?...\"), but the app appends \"&seed=\" and a number to it, so it asks for "
+        + address + "&seed=..., which is not the table. A sheet published to the web as CSV has an address that ends in "
+                    "\"?output=csv\" or \"...&output=csv\".";
+}
+
 } // namespace
 
 int runContentCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -139,13 +150,18 @@ int runContentCheck(const std::vector<std::string>& args, std::ostream& out, std
         sources.levels = httpLoader(http);
         sources.statements = httpLoader(http);
     }
+    const bool masterWithoutQuery = v.count("--master") && !hasQuery(v["--master"]);
     if (!sources.master.text) {
         err << "qz-content-check: " << sources.master.name << ": " << sources.master.error << "\n";
+        if (masterWithoutQuery)
+            err << "qz-content-check: " << noQueryExplanation(v["--master"]) << "\n";
         return kExitUsage;
     }
 
     std::vector<std::string> groups;
     std::vector<Finding> findings = checkContent(sources, bundleId, &groups);
+    if (masterWithoutQuery)
+        findings.insert(findings.begin(), Finding { Severity::Warning, "", sources.master.name, 0, "", noQueryExplanation(v["--master"]) });
     printReport(findings, groups, sources.master.name, bundleId, out);
     return hasErrors(findings) ? kExitErrors : kExitClean;
 }

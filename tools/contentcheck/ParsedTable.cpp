@@ -3,8 +3,44 @@
 #include "contentcheck/FindingCollector.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace qzcheck {
+
+namespace {
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+bool isAddress(const std::string& name) { return name.starts_with("http://") || name.starts_with("https://"); }
+
+} // namespace
+
+TextKind kindOfText(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos)
+        return TextKind::Empty;
+    // A table's first cell never opens with a tag; a page always does, after at most a byte order
+    // mark and white space.
+    std::string head = lowerAscii(text.substr(start, 4096));
+    bool html = head.starts_with("<!doctype html") || head.starts_with("<html") || head.starts_with("<head") || head.starts_with("<body")
+        || (head.starts_with("<") && head.find("<html") != std::string::npos);
+    if (!html)
+        return TextKind::Table;
+    std::string page = lowerAscii(text);
+    for (const char* sign : { "accounts.google.com", "sign in", "signin", "log in", "login", "type=\"password\"" })
+        if (page.find(sign) != std::string::npos)
+            return TextKind::SignInPage;
+    return TextKind::WebPage;
+}
 
 int ParsedTable::rowOf(size_t dataIndex) const
 {
@@ -32,12 +68,33 @@ std::string ParsedTable::cell(size_t dataIndex, const std::string& column) const
 
 ParsedTable parseTable(std::string name, std::string_view text)
 {
-    return { std::move(name), qz::readTable(text), locateRecords(text) };
+    return { std::move(name), qz::readTable(text), locateRecords(text), kindOfText(text) };
 }
 
 bool checkTableText(const ParsedTable& table, std::string_view what, FindingCollector& findings)
 {
     std::string kind(what);
+    const bool address = isAddress(table.name);
+    // An empty file is told below as an empty table; an address that answers nothing is a
+    // publishing problem.
+    if (table.kind != TextKind::Table && (address || table.kind != TextKind::Empty)) {
+        const std::string source = address ? "The address answers with " : "The file holds ";
+        const std::string question = address ? "is the sheet published to the web as CSV?"
+                                              : "was it saved from a browser instead of exported from the sheet as CSV?";
+        switch (table.kind) {
+        case TextKind::Empty:
+            findings.error(table.name, 0, "", source + "nothing, not a table: " + question);
+            break;
+        case TextKind::SignInPage:
+            findings.error(table.name, 0, "", source + "a sign-in page, not a table: " + question
+                + (address ? " (A sheet that is only shared asks to sign in; File > Share > Publish to web gives a CSV address.)" : ""));
+            break;
+        default:
+            findings.error(table.name, 0, "", source + "a web page, not a table: " + question);
+            break;
+        }
+        return false;
+    }
     if (table.layout.lineFeedOnly) {
         findings.error(table.name, 0, "",
             "The lines of this file end with a line feed only. The app takes the whole file as one single row, so the " + kind

@@ -10,10 +10,22 @@ namespace qzcheck {
 
 class FindingCollector;
 
+// What an address answered, or a file holds, before it is read as a table. A sheet that is not
+// published (or not shared) answers with a sign-in or an error page instead of CSV.
+enum class TextKind {
+    Table,
+    Empty, // nothing but white space
+    WebPage, // HTML
+    SignInPage, // HTML that asks to sign in
+};
+
+TextKind kindOfText(std::string_view text);
+
 struct ParsedTable {
     std::string name;
     qz::Table table;
     RecordLayout layout;
+    TextKind kind = TextKind::Table;
 
     int headerRow() const { return layout.rows.empty() ? 1 : layout.rows.front(); }
     int rowOf(size_t dataIndex) const;
@@ -24,8 +36,9 @@ struct ParsedTable {
 
 ParsedTable parseTable(std::string name, std::string_view text);
 
-// Faults of the text itself: line ends the reader does not take as row ends, an unclosed quote,
-// an empty text. Returns whether the table is worth checking further.
+// Faults of the text itself: no table at all (a web page, nothing), line ends the reader does not
+// take as row ends, an unclosed quote, an empty text. Returns whether the table is worth checking
+// further.
 bool checkTableText(const ParsedTable& table, std::string_view what, FindingCollector& findings);
 
 } // namespace qzcheck
