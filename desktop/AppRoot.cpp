@@ -30,6 +30,10 @@ void connectKeyboard(KeyboardHooks& keyboard, const rt::DisplayObjectPtr& root)
         if (auto main = std::dynamic_pointer_cast<qz::qzMain>(weakRoot.lock()))
             main->onTextInput(text);
     };
+    keyboard.onBackspace = [weakRoot] {
+        if (auto main = std::dynamic_pointer_cast<qz::qzMain>(weakRoot.lock()))
+            main->onBackspace();
+    };
 }
 
 } // namespace desktop

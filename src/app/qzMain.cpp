@@ -12,6 +12,7 @@
 #include "runtime/Scheduler.h"
 #include "runtime/Sound.h"
 #include "runtime/Stage.h"
+#include "runtime/TextField.h"
 #include "state/qzAppState.h"
 #include "ui/qzLoading.h"
 #include "ui/qzMessage.h"
@@ -187,6 +188,14 @@ void qzMain::onTextInput(const std::string& text)
 {
     if (m_console)
         m_console->typed(text);
+    if (auto field = m_typingField.lock(); field && field->onStage() && field->visible)
+        field->insertTyped(text);
+}
+
+void qzMain::onBackspace()
+{
+    if (auto field = m_typingField.lock(); field && field->onStage() && field->visible)
+        field->backspace();
 }
 
 // --- Telemetry and analytics ---------------------------------------------------------------

@@ -26,6 +26,7 @@ namespace rt {
 class DebugConsole;
 class Scheduler;
 class Stage;
+class TextField;
 } // namespace rt
 
 namespace qz {
@@ -108,6 +109,13 @@ public:
     void proceedToMap(qzGame* game = nullptr, bool quit = false);
     // A reminder that repeats a statement the user chose.
     void sendDailyCorrectStatementPush(const std::string& text);
+    // The mood check-in's choice (1 to 5) and the intake view's (gender index 0 to 2).
+    void onMoodSelect(qzGame* game, int mood = 0);
+    void createAgeGenderView();
+    void onAgeGenderSelect(qzGame* view, double age, int gender, const std::string& name);
+    // Where keyboard text goes besides the debug console's password: the name field.
+    void setTypingField(const std::shared_ptr<rt::TextField>& field) { m_typingField = field; }
+    void onBackspace();
     // The round most recently started.
     std::weak_ptr<qzGame> game;
 
@@ -182,6 +190,8 @@ private:
     bool createMoodGame();
     void growMenuButton(const std::string& titleKey);
     std::shared_ptr<qzGame> makeGame(const std::string& gameType);
+    // A selection round after a won level, on top of the finished round.
+    void createSelectionGame(std::shared_ptr<qzGame> round, const std::string& viewName);
     void updatePostGame(qzGame* game);
     void unlockNextLevel();
     void updateLastLevel(int stars = 0);
@@ -206,6 +216,7 @@ private:
     std::unique_ptr<qzAppState> m_appState;
     std::unique_ptr<qzAnalytics> m_analytics;
     std::shared_ptr<rt::DebugConsole> m_console;
+    std::weak_ptr<rt::TextField> m_typingField;
     uint64_t m_tableRequest = 0;
     static rt::Stage* s_stage;
 };

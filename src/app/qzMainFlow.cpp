@@ -8,8 +8,12 @@
 #include "game/qzGame.h"
 #include "game/qzGameAssessment.h"
 #include "game/qzGameBlocks.h"
+#include "rounds/qzAgeGenderView.h"
 #include "rounds/qzGameAssessQuiz.h"
+#include "rounds/qzGameSelectPositive.h"
+#include "rounds/qzGameSelectToolbox.h"
 #include "runtime/Scheduler.h"
+#include "runtime/Utf8.h"
 #include "state/qzAppState.h"
 #include "ui/qzMessage.h"
 
@@ -30,6 +34,21 @@ std::string lower(std::string text)
     for (auto& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// A typed name as it is stored: without control characters, at most 40 code points.
+std::string cleanTypedName(const std::string& name)
+{
+    std::string out;
+    size_t kept = 0;
+    for (char32_t c : rt::decodeUtf8(name)) {
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            continue;
+        if (kept++ == qzAgeGenderView::kMaxNameLength)
+            break;
+        rt::appendUtf8(out, c);
+    }
+    return out;
 }
 
 bool isTipPresent(const std::string& cell) { return !cell.empty() && cell != kEmptyCell; }
@@ -141,13 +160,27 @@ void qzMain::endGame(qzGame& round, double seconds, bool skipped)
         return;
     }
     std::string endType = getLevelData(s.CURRENT_LEVEL, "end game");
-    if (endType == "mem" || endType == "toolbox")
-        logC("endGame: the \"" + endType + "\" round after a level is not part of this build yet; the result view follows.");
-    else if (endType != "no" && holdsText(endType))
+    if (endType == "mem") {
+        createSelectionGame(std::make_shared<qzGameSelectPositive>(*this), "Memory Game ");
+        return;
+    }
+    if (endType == "toolbox") {
+        createSelectionGame(std::make_shared<qzGameSelectToolbox>(*this), "Toolbox Game ");
+        return;
+    }
+    if (endType != "no" && holdsText(endType))
         // Content names something that follows no known round: the result view keeps the level
         // finishable instead of leaving the round on screen for ever.
         logC("endGame: level " + std::to_string(s.CURRENT_LEVEL) + " has an unknown \"end game\" \"" + endType + "\"; the result view follows.");
     round.createWinCrown(skipped);
+}
+
+void qzMain::createSelectionGame(std::shared_ptr<qzGame> round, const std::string& viewName)
+{
+    trackView(viewName + std::to_string(m_appState->CURRENT_LEVEL));
+    game = round;
+    addChild(round);
+    moveMenuButtonToTop();
 }
 
 void qzMain::setAssessmentScore(int score)
@@ -297,6 +330,47 @@ void qzMain::createLevelLimitMessage()
     } else {
         createMap();
     }
+}
+
+// --- Mood check-in and intake -------------------------------------------------------------
+
+void qzMain::onMoodSelect(qzGame* round, int mood)
+{
+    qzAppState& s = *m_appState;
+    // The check-in is removed here; it must live until the way on has looked at it.
+    std::shared_ptr<rt::DisplayObject> keep = round ? round->shared_from_this() : nullptr;
+    s.updateUserMood(mood);
+    if (round) {
+        round->trackBlock();
+        if (round->parent() == this)
+            removeChild(round);
+    }
+    bool nameMissing = getAppText("ask user details", true).find("name") != std::string::npos && s.USER_NAME.empty();
+    if (s.USER_AGE == 0 || nameMissing)
+        createAgeGenderView();
+    else
+        proceedToMap(round);
+}
+
+void qzMain::createAgeGenderView()
+{
+    removeLangMenu();
+    auto view = std::make_shared<qzAgeGenderView>(*this);
+    view->scaleX = view->scaleY = getRealScale();
+    view->alpha = 0;
+    addChild(view);
+    scheduler().tween(view, 1).to(rt::TweenProp::Alpha, 1);
+    moveMenuButtonToTop();
+    removeMenu();
+}
+
+void qzMain::onAgeGenderSelect(qzGame* view, double age, int gender, const std::string& name)
+{
+    m_appState->updateUserAge(age, cleanTypedName(name));
+    selectGender("b_" + std::to_string(gender));
+    if (view && view->parent() == this)
+        removeChild(view);
+    proceedToMap();
 }
 
 void qzMain::sendDailyCorrectStatementPush(const std::string& text)

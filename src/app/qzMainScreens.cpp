@@ -6,6 +6,7 @@
 #include "art/bMenu.h"
 #include "content/CellNumber.h"
 #include "game/qzGame.h"
+#include "rounds/qzGameSelectMood.h"
 #include "runtime/Clip.h"
 #include "runtime/Clock.h"
 #include "runtime/Scheduler.h"
@@ -120,8 +121,15 @@ bool qzMain::isShowMoodGame() const
 
 bool qzMain::createMoodGame()
 {
-    logC("createMap: the mood check-in is not part of this build yet; the map follows.");
-    return false;
+    trackView("Mood game");
+    auto round = std::make_shared<qzGameSelectMood>(*this);
+    game = round;
+    round->alpha = 0;
+    addChild(round);
+    scheduler().tween(round, 1).to(rt::TweenProp::Alpha, 1);
+    moveMenuButtonToTop();
+    removeMenu();
+    return true;
 }
 
 // --- Onboarding and tutorial ---------------------------------------------------------------

@@ -80,6 +80,11 @@ public:
     void createWinCrown(bool skipped = false);
     void selectGameOver();
     void remove(const std::shared_ptr<qzBlock>& card);
+    // The choice outcome of the selection rounds: the right card lit up and then taken off, every
+    // other card taken off.
+    void highlightCorrectBlock();
+    void removeHighLightedBlock(const std::shared_ptr<qzBlock>& card);
+    void clearAllBlocks();
     std::string getStarsMessage(int stars, int seconds) const;
 
     // State of the round, by the names the rest of the app uses.
@@ -133,6 +138,12 @@ protected:
     void addIcons();
     void winAnimation();
     void onGameOver();
+
+    // The selection rounds: their background, their offers stacked under the message, and the end
+    // of the one choice.
+    void prepareSelection();
+    std::vector<std::shared_ptr<qzBlock>> createOfferBlocks(const std::vector<std::string>& texts);
+    void endChoice(const std::shared_ptr<qzBlock>& chosen);
 
     // Gestures.
     void stopMotion(qzBlock& card);

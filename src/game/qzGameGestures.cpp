@@ -118,6 +118,11 @@ void qzGame::mouseUpHandler(const rt::TouchEvent& touch)
     main.runtime().input.stopDrag(card.get());
     scheduler().cancel(m_sampler);
     m_sampler = 0;
+    // The cards of the selection rounds never move: a release only ends the pressed look.
+    if (isSelectionGame()) {
+        endTouchFeedback(card);
+        return;
+    }
     startJudging();
 
     // The touch may be stamped later than the frame that delivered it; the samples keep frame times.

@@ -7,6 +7,7 @@
 #include "game/qzBlock.h"
 #include "game/qzGame.h"
 #include "runtime/Clip.h"
+#include "runtime/Shape.h"
 #include "runtime/TextField.h"
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
@@ -145,6 +146,78 @@ void qzGame::selectGameOver()
     if (rt::DisplayObject* view = childByName("winview"))
         removeChild(view);
     main.endSelectGame(*this);
+}
+
+// --- The selection rounds -----------------------------------------------------------------
+
+void qzGame::prepareSelection()
+{
+    gameGoal = 1;
+    realScale = qzMain::getRealScale();
+    const uint32_t colour = main.getLevelColor(main.appState().CURRENT_LEVEL);
+    win_bg_color = colour;
+    bgshape = std::make_shared<rt::Shape>("bg");
+    bgshape->rect(0, 0, W(), H() + 400, colour);
+    addChildAtBottom(bgshape);
+}
+
+std::vector<std::shared_ptr<qzBlock>> qzGame::createOfferBlocks(const std::vector<std::string>& texts)
+{
+    std::vector<std::shared_ptr<qzBlock>> cards;
+    double top = drawText ? drawText->y + drawText->textHeight() + 50 * s() : 100 * s();
+    for (size_t i = 0; i < texts.size() && gameOn; ++i) {
+        auto card = std::make_shared<qzBlock>(main, texts[i], true, this);
+        card->x = 20 * s();
+        card->y = top;
+        top += card->cardHeight() + 20 * s();
+        card->alpha = 0;
+        scheduler().tween(card, 0.5 + 0.2 * double(i)).delay(1.2 + 0.6 * double(i)).to(rt::TweenProp::Alpha, 1).onStart([this] { showBlock(); });
+        addChild(card);
+        listenToCard(card);
+        std::weak_ptr<qzBlock> weak = card;
+        card->addTouchListener(rt::TouchType::Tap, [this, weak](rt::TouchEvent&) {
+            if (auto c = weak.lock())
+                tapHandler(c);
+        });
+        blocks.push_back(card);
+        mc = card;
+        cards.push_back(card);
+    }
+    return cards;
+}
+
+void qzGame::endChoice(const std::shared_ptr<qzBlock>& chosen)
+{
+    remove(chosen);
+    clearAllBlocks();
+    gameOn = false;
+}
+
+void qzGame::highlightCorrectBlock()
+{
+    for (auto& card : blocks) {
+        if (!card->isCorrectPositive)
+            continue;
+        scheduler().tween(card->bg(), 0.3).tint(qzBlock::kCorrectColor, 1);
+        std::weak_ptr<qzBlock> weak = card;
+        scheduler().delayedCall(weakSelf(), 1, [this, weak] {
+            if (auto c = weak.lock())
+                removeHighLightedBlock(c);
+        });
+    }
+}
+
+void qzGame::removeHighLightedBlock(const std::shared_ptr<qzBlock>& card)
+{
+    main.playSound("mutedring", 0.6);
+    remove(card);
+}
+
+void qzGame::clearAllBlocks()
+{
+    for (auto& card : blocks)
+        if (!card->isCorrectPositive)
+            remove(card);
 }
 
 } // namespace qz

@@ -312,10 +312,38 @@ void TextField::backspace()
 
 // [SECTION] drawing ------------------------------------------------------------------------------
 
+void TextField::setCaretVisible(bool on)
+{
+    if (m_caretVisible == on)
+        return;
+    m_caretVisible = on;
+    ++m_version;
+}
+
+Rect TextField::caretRect() const
+{
+    const std::vector<TextLine>& all = lines();
+    double lineH = lineHeight() > 0 ? lineHeight() : m_size;
+    size_t last = all.empty() ? 0 : all.size() - 1;
+    double x = all.empty() ? lineX(0) : lineX(last) + all.back().width;
+    if (all.empty() && m_align == TextAlign::Center)
+        x = fieldWidth() / 2;
+    double width = std::max(1.0, m_size / 16);
+    return { x, kGutter + double(last) * lineH, width, lineH };
+}
+
 void TextField::draw(Canvas& canvas, const Matrix& m, const ColorTransform& ct) const
 {
     if (!lines().empty())
         canvas.drawText(*this, m, ct);
+    if (m_editable && m_caretVisible) {
+        Rect r = caretRect();
+        Rgba colour = ct.apply(rgbaFromHex(m_color));
+        Point a = m.apply(Point { r.x, r.y }), b = m.apply(Point { r.x + r.width, r.y }), c = m.apply(Point { r.x + r.width, r.y + r.height }),
+              d = m.apply(Point { r.x, r.y + r.height });
+        const Vertex bar[6] = { { a, colour }, { b, colour }, { c, colour }, { a, colour }, { c, colour }, { d, colour } };
+        canvas.fillTriangles(bar, 6);
+    }
 }
 
 namespace {

@@ -86,6 +86,12 @@ public:
     void insertTyped(const std::string& utf8);
     void backspace(); // removes the last code point
     std::function<void()> onChanged;
+    // The typing cursor after the text of an editable field: a thin bar in the text's colour. The
+    // owner turns it on while the field takes typing (and may blink it).
+    void setCaretVisible(bool);
+    bool caretVisible() const { return m_caretVisible; }
+    // Where the cursor stands, in the field's own space.
+    Rect caretRect() const;
 
     Rect contentBounds() const override;
     void draw(Canvas&, const Matrix&, const ColorTransform&) const override;
@@ -110,6 +116,7 @@ private:
     bool m_wordWrap = false;
     bool m_multiline = false;
     bool m_editable = false;
+    bool m_caretVisible = false;
     size_t m_maxChars = 40;
     double m_fieldWidth = -1; // -1: as wide as the text
     double m_fieldHeight = -1;

@@ -1,0 +1,69 @@
+#include "qzGameSelectPositive.h"
+
+#include "app/qzMain.h"
+#include "game/qzBlock.h"
+#include "runtime/Device.h"
+#include "state/qzAppState.h"
+#include "ui/qzUtils.h"
+
+namespace qz {
+
+void qzGameSelectPositive::prepare()
+{
+    prepareSelection();
+    createMessage("tip wingame");
+    const std::vector<std::string>& bank = main.appState().gameCorrectSentencesBank;
+    rt::Random& random = main.runtime().random;
+    if (bank.empty()) {
+        // No helpful statement was pulled in (the level had none), so there is nothing to
+        // remember: the round goes straight to its result, without a crown.
+        main.logC("Memory game: the level cleared no helpful statement; the result follows without a choice.");
+        gameOn = false;
+        main.appState().crownWon = 0;
+        scheduler().delayedCall(weakSelf(), 1.5, [this] { createWinCrown(); });
+        gameStartTime = nowMs();
+        return;
+    }
+    struct Offer {
+        std::string text;
+        bool shown;
+    };
+    std::vector<Offer> offers { { bank[size_t(random.nextInt(int(bank.size())))], true } };
+    for (int i = 0; i < 2; ++i)
+        offers.push_back({ main.getThought(true), false });
+    qzUtils::arrayShuffle(random, offers);
+    std::vector<std::string> texts;
+    for (auto& offer : offers)
+        texts.push_back(offer.text);
+    auto cards = createOfferBlocks(texts);
+    for (size_t i = 0; i < cards.size(); ++i)
+        cards[i]->isCorrectPositive = offers[i].shown;
+
+    gameStartTime = nowMs();
+    main.playSound("alert", 1);
+    main.moveMenuButtonToTop();
+}
+
+void qzGameSelectPositive::onSelectApproach(const std::shared_ptr<qzBlock>& card)
+{
+    if (!gameOn)
+        return;
+    qzAppState& state = main.appState();
+    if (card->isCorrectPositive) {
+        updateMessage("crown won");
+        state.crownWon = 1;
+        main.sendDailyCorrectStatementPush(card->txt);
+        main.playSound("crown-win", 0.6);
+        scheduler().delayedCall(weakSelf(), 1.5, [this] { createWinCrown(); });
+    } else {
+        highlightCorrectBlock();
+        updateMessage("crown miss");
+        state.crownWon = 0;
+        main.playSound("fail", 0.6);
+        scheduler().delayedCall(weakSelf(), 3, [this] { createWinCrown(); });
+    }
+    trackBlock("memory");
+    endChoice(card);
+}
+
+} // namespace qz

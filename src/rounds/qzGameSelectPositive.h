@@ -1,0 +1,17 @@
+#pragma once
+// The memory game after a won level: one helpful statement the user pulled in during the level
+// and two of the level's that were not shown. Picking the one that was shown wins the crown.
+#include "game/qzGame.h"
+
+namespace qz {
+
+class qzGameSelectPositive : public qzGame {
+public:
+    explicit qzGameSelectPositive(qzMain& main) : qzGame(main, "memorygame") { }
+    Kind kind() const override { return Kind::Memory; }
+
+    void prepare() override;
+    void onSelectApproach(const std::shared_ptr<qzBlock>& card) override;
+};
+
+} // namespace qz
