@@ -1,5 +1,6 @@
 # Runs the launcher headless for a few frames and checks that the screenshot is a PNG of the
-# stage's size.
+# stage's size, and that standard error holds plain log lines only (the demo server's JSON
+# records stay in their files in the data directory).
 set(width 180)
 set(height 320)
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -12,6 +13,12 @@ execute_process(
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "launcher exited with ${code}\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(err MATCHES "(^|\n)[{[]" OR err MATCHES "ALSA lib")
+  message(FATAL_ERROR "standard error holds more than plain log lines:\n${err}")
+endif()
+if(NOT EXISTS "${WORK_DIR}/data/demo-server.jsonl")
+  message(FATAL_ERROR "no demo-server.jsonl in the data directory; stderr: ${err}")
 endif()
 if(NOT EXISTS "${shot}")
   message(FATAL_ERROR "no screenshot at ${shot}; stderr: ${err}")
