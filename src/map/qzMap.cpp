@@ -345,6 +345,9 @@ void qzMap::onTap(rt::TouchEvent& event)
 
 void qzMap::selectMapLevel(int level)
 {
+    // One level per map: the map is gone once it starts.
+    if (m_levelChosen)
+        return;
     m_levelChosen = true;
     main.playSound("blip", 1);
     auto dot = segment(level)->part("dot")->shared_from_this();
