@@ -85,7 +85,7 @@ void qzMain::onAddedToStage()
 void qzMain::loadSounds()
 {
     for (auto& sound : kSoundTable)
-        m_rt.sound.load(std::string(sound.id), std::string(sound.file));
+        m_rt.sound.loadInBackground(std::string(sound.id), std::string(sound.file));
 }
 
 void qzMain::startDebugConsole()

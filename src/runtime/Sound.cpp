@@ -1,8 +1,8 @@
 #include "Sound.h"
 
 #include "AssetsDirectory.h"
-
 #include "Log.h"
+#include "SoundDecoder.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -41,7 +41,7 @@ void SoundPlayer::open()
     }
     m_audioSubsystem = true;
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) != 0) {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kBufferFrames) != 0) {
         devLog(std::string("sound: cannot open audio (") + Mix_GetError() + "); effects are silent");
         m_loggedNoDevice = true;
         return;
@@ -52,7 +52,11 @@ void SoundPlayer::open()
 
 SoundPlayer::~SoundPlayer()
 {
+    // The worker finishes the file it is on and frees whatever nobody took.
+    m_decoder.reset();
     if (m_open) {
+        // Halted channels leave only silence in the device's buffer. SDL still sleeps two buffer
+        // lengths when it closes the device, which the short buffer keeps to about 12 ms.
         Mix_HaltChannel(-1);
         for (auto& [id, chunk] : m_chunks)
             Mix_FreeChunk(chunk);
@@ -80,33 +84,64 @@ void SoundPlayer::logOnce(std::set<std::string>& seen, const std::string& key, c
 bool SoundPlayer::load(const std::string& id, const std::string& path)
 {
     m_known.insert(id);
+    if (m_decoder)
+        m_decoder->cancel(id);
     if (auto it = m_chunks.find(id); it != m_chunks.end()) {
         Mix_FreeChunk(it->second);
         m_chunks.erase(it);
     }
     if (!m_open)
         return false;
-    std::string file = resolve(path);
-    // Opened and closed here rather than by Mix_LoadWAV: a missing file is logged with the reason,
-    // and SDL_mixer 2.6 leaks the stream it was told to free when the file is not audio.
-    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
-    Mix_Chunk* chunk = nullptr;
-    if (stream) {
-        chunk = Mix_LoadWAV_RW(stream, 0);
-        SDL_RWclose(stream);
-    }
-    if (!chunk) {
-        logOnce(m_loggedFiles, file, "sound: cannot load \"" + id + "\" from " + file + " (" + Mix_GetError() + "); it is silent");
-        return false;
-    }
-    m_chunks[id] = chunk;
-    return true;
+    SoundDecoder::Result result = SoundDecoder::decode(id, resolve(path));
+    adopt(id, result.chunk, result.file, result.error);
+    return result.chunk != nullptr;
 }
 
-bool SoundPlayer::isLoaded(const std::string& id) const { return m_chunks.count(id) != 0; }
+void SoundPlayer::loadInBackground(const std::string& id, const std::string& path)
+{
+    m_known.insert(id);
+    if (auto it = m_chunks.find(id); it != m_chunks.end()) {
+        Mix_FreeChunk(it->second);
+        m_chunks.erase(it);
+    }
+    if (!m_open)
+        return;
+    if (!m_decoder)
+        m_decoder = std::make_unique<SoundDecoder>();
+    m_decoder->enqueue(id, resolve(path));
+}
+
+void SoundPlayer::adopt(std::string id, Mix_Chunk* chunk, const std::string& file, const std::string& error) const
+{
+    if (!chunk) {
+        logOnce(m_loggedFiles, file, "sound: cannot load \"" + id + "\" from " + file + " (" + error + "); it is silent");
+        return;
+    }
+    if (auto old = m_chunks.find(id); old != m_chunks.end())
+        Mix_FreeChunk(old->second);
+    m_chunks[std::move(id)] = chunk;
+}
+
+void SoundPlayer::adoptDecoded(const std::string* id) const
+{
+    if (!m_decoder)
+        return;
+    for (auto& result : m_decoder->takeFinished())
+        adopt(std::move(result.id), result.chunk, result.file, result.error);
+    if (id)
+        if (auto result = m_decoder->take(*id))
+            adopt(std::move(result->id), result->chunk, result->file, result->error);
+}
+
+bool SoundPlayer::isLoaded(const std::string& id) const
+{
+    adoptDecoded(&id);
+    return m_chunks.count(id) != 0;
+}
 
 double SoundPlayer::durationSeconds(const std::string& id) const
 {
+    adoptDecoded(&id);
     auto it = m_chunks.find(id);
     int frequency = 0;
     Uint16 format = 0;
@@ -130,6 +165,7 @@ void SoundPlayer::play(const std::string& id, double volume)
     if (m_history.size() > kHistoryLimit)
         m_history.erase(m_history.begin(), m_history.begin() + std::ptrdiff_t(m_history.size() - kHistoryLimit));
 
+    adoptDecoded(&id);
     auto it = m_chunks.find(id);
     if (it == m_chunks.end())
         return;

@@ -1,8 +1,14 @@
 #pragma once
 // Sound effects by id, on SDL_mixer. Without an audio device, or when a file is missing, the
 // player stays silent and logs it once; the app never notices.
+//
+// Effects registered with loadInBackground are decoded on a worker thread (SoundDecoder.h), so
+// registering them does not hold up the first frame; the first play of an effect not decoded yet
+// decodes (or waits for) it, so it still sounds. The device's buffer is short, which keeps both
+// the delay before an effect starts and the close at exit short.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 #include <string>
@@ -11,6 +17,8 @@
 struct Mix_Chunk;
 
 namespace rt {
+
+class SoundDecoder;
 
 class SoundPlayer {
 public:
@@ -28,6 +36,10 @@ public:
     // Loads a file (relative to the assets directory or absolute) under an id. Returns whether the
     // effect can sound; the id is known to the player either way.
     bool load(const std::string& id, const std::string& path);
+    // Registers the effect like load() and decodes it on the worker thread. A file that turns out
+    // missing or not audio is logged once, when its result arrives.
+    void loadInBackground(const std::string& id, const std::string& path);
+    // These wait for a background decode of the id.
     bool isLoaded(const std::string& id) const;
     // Length of a loaded effect in seconds as the device plays it; 0 when it is not loaded.
     double durationSeconds(const std::string& id) const;
@@ -49,21 +61,28 @@ public:
     const std::vector<Played>& history() const { return m_history; }
     static constexpr std::size_t kHistoryLimit = 256;
 
+    // Sample frames per device buffer: about 6 ms at 44.1 kHz.
+    static constexpr int kBufferFrames = 256;
+
 private:
     void open();
+    // Takes over decoded effects: every finished one, and the id's own (waiting for it) if given.
+    void adoptDecoded(const std::string* id) const;
+    void adopt(std::string id, Mix_Chunk* chunk, const std::string& file, const std::string& error) const;
     std::string resolve(const std::string& path) const;
-    void logOnce(std::set<std::string>& seen, const std::string& key, const std::string& line);
+    static void logOnce(std::set<std::string>& seen, const std::string& key, const std::string& line);
 
     bool m_open = false;
     bool m_audioSubsystem = false;
     bool m_muted = false;
     bool m_loggedNoDevice = false;
     std::string m_assetsDir;
-    std::map<std::string, Mix_Chunk*> m_chunks;
+    mutable std::map<std::string, Mix_Chunk*> m_chunks;
     std::set<std::string> m_known;
-    std::set<std::string> m_loggedFiles;
+    mutable std::set<std::string> m_loggedFiles;
     std::set<std::string> m_loggedIds;
     std::vector<Played> m_history;
+    std::unique_ptr<SoundDecoder> m_decoder; // made by the first loadInBackground
 };
 
 } // namespace rt

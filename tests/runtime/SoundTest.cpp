@@ -81,6 +81,40 @@ TEST(SoundTable, EveryEffectLoadsAndIsADistinctShortSound)
     EXPECT_EQ(log.count("sound:"), 0u);
 }
 
+// Effects decoded in the background: the first play of each sounds at once, however far the
+// worker has got (played straight after registering, the last effects are decoded on the spot or
+// waited for), the same chunks as a plain load, and bad files are logged once and silent.
+TEST(SoundPlayer, EffectsLoadedInTheBackgroundSoundOnTheirFirstPlay)
+{
+    LogCapture log;
+    rt::SoundPlayer reference;
+    rt::SoundPlayer player;
+    for (auto& sound : qz::kSoundTable)
+        player.loadInBackground(std::string(sound.id), std::string(sound.file));
+    player.loadInBackground("ghost", "sfx/no-such-effect.mp3");
+    // Newest first, so some are still queued and some are being decoded.
+    for (auto it = qz::kSoundTable.rbegin(); it != qz::kSoundTable.rend(); ++it) {
+        std::string id(it->id);
+        SCOPED_TRACE(id);
+        player.stopAll();
+        player.play(id, 0.5);
+        EXPECT_EQ(playingChannels().size(), 1u) << "the first play sounds";
+        ASSERT_TRUE(reference.load(id, std::string(it->file)));
+        EXPECT_DOUBLE_EQ(player.durationSeconds(id), reference.durationSeconds(id));
+    }
+    player.stopAll();
+    player.play("ghost");
+    player.play("ghost");
+    EXPECT_FALSE(player.isLoaded("ghost"));
+    EXPECT_TRUE(playingChannels().empty());
+    EXPECT_EQ(log.count("no-such-effect.mp3"), 1u);
+
+    // A plain load replaces a background one that has not arrived yet.
+    player.loadInBackground("fx", "sfx/bell.mp3");
+    ASSERT_TRUE(player.load("fx", "sfx/touch.mp3"));
+    EXPECT_DOUBLE_EQ(player.durationSeconds("fx"), reference.durationSeconds("touch"));
+}
+
 TEST(SoundPlayer, AbsolutePathsAndAnExplicitAssetsDirectoryResolve)
 {
     std::string file = assetsDir() + "/sfx/touch.mp3";
