@@ -5,9 +5,14 @@
 #include "MapFixture.h"
 
 #include "runtime/DrawList.h"
+#include "runtime/Renderer.h"
 #include "state/qzAppState.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -100,5 +105,56 @@ void BM_MapScrollingFrame(benchmark::State& state)
     state.counters["svgs_drawn"] = double(canvas.svgs) / double(frames);
 }
 BENCHMARK(BM_MapScrollingFrame)->Unit(benchmark::kMicrosecond);
+
+// The same scroll drawn by SDL's software renderer at 540x960, a few levels at a time as a user
+// moves about: the frames in which new segments come into view rasterise their artwork and text,
+// so the slowest frame is reported beside the typical one.
+void BM_MapScrollingFrameRendered(benchmark::State& state)
+{
+    qztest::HarnessOptions options;
+    options.width = 540;
+    options.height = 960;
+    qztest::MapFixture f(levels(), options);
+    if (!f.load()) {
+        state.SkipWithError("the content did not load");
+        return;
+    }
+    playHalf(f.state());
+    qz::qzMap& map = f.openMap();
+    f.settle();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, options.width, options.height, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* sdlRenderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!sdlRenderer) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        rt::Renderer renderer(sdlRenderer);
+        int target = map.currentMapPosition;
+        int step = 6;
+        double worst = 0;
+        for (auto _ : state) {
+            auto start = std::chrono::steady_clock::now();
+            f.app.h.scheduler().tick(1.0 / 60);
+            renderer.render(f.app.h.stage());
+            SDL_RenderFlush(sdlRenderer);
+            worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (!map.inPositionTween) {
+                state.PauseTiming();
+                if (target + step > kLevels || target + step < 1)
+                    step = -step;
+                target += step;
+                map.mapScarollTo(target);
+                state.ResumeTiming();
+            }
+        }
+        state.counters["worst_frame_ms"] = worst;
+    }
+    if (sdlRenderer)
+        SDL_DestroyRenderer(sdlRenderer);
+    if (window)
+        SDL_DestroyWindow(window);
+}
+BENCHMARK(BM_MapScrollingFrameRendered)->Unit(benchmark::kMillisecond);
 
 } // namespace
