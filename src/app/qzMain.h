@@ -35,6 +35,7 @@ class bMenu;
 class qzAnalytics;
 class qzAppState;
 class qzGame;
+class qzMap;
 class qzMessage;
 
 class qzMain : public rt::DisplayObject {
@@ -77,6 +78,11 @@ public:
     // The map decision: the onboarding page once, the mood check-in when it is due, else the map.
     void createMap();
     void removeMap();
+    qzMap* map() const; // the map when it is shown
+    // The unlocked level becomes the map's current one; the menu's map entry.
+    void focusMap();
+    // Scrolls the map to the toolbox level.
+    void showToolBox();
     void removeAllGames();
     void createOnboard();
     void removeOnboard();

@@ -6,6 +6,7 @@
 #include "art/bMenu.h"
 #include "content/CellNumber.h"
 #include "game/qzGame.h"
+#include "map/qzMap.h"
 #include "rounds/qzGameSelectMood.h"
 #include "runtime/Clip.h"
 #include "runtime/Clock.h"
@@ -89,7 +90,31 @@ void qzMain::createMap()
     playSound("hay", 0.3);
 }
 
-void qzMain::addMap() { logC("createMap: the level map is not part of this build yet."); }
+void qzMain::addMap()
+{
+    auto map = std::make_shared<qzMap>(*this, content.levels);
+    map->name = "map";
+    addChild(map);
+}
+
+qzMap* qzMain::map() const
+{
+    rt::DisplayObject* shown = childByName("map");
+    return shown ? shown->as<qzMap>() : nullptr;
+}
+
+void qzMain::focusMap()
+{
+    if (qzMap* shown = map())
+        shown->focusMap();
+}
+
+void qzMain::showToolBox()
+{
+    int level = findToolboxLevel();
+    if (qzMap* shown = map(); shown && level > 0)
+        shown->mapScarollTo(level);
+}
 
 void qzMain::removeMap() { removeNamed(*this, "map"); }
 

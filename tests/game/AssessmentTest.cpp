@@ -76,7 +76,7 @@ TEST(Assessment, EveryWayOfAnsweringCountsOnceWithItsScore)
         EXPECT_EQ(round(f).assessment_score, expectedScore);
     }
     EXPECT_FALSE(f.round()->gameOn);
-    ASSERT_TRUE(f.app.h.runUntil([&] { return f.records().size() >= 8; }));
+    ASSERT_TRUE(f.waitForRecords(8));
     auto records = f.records();
     int running = 0;
     for (size_t i = 0; i < 8; ++i) {

@@ -57,7 +57,7 @@ TEST(BlockRound, AWholeDemoRoundIsRecordedCardByCardWithTheTouchTimes)
         ASSERT_EQ(f.round()->gameCorrectBlocks, before + 1) << "the card was not judged on the frame after it was let go";
         expected.push_back({ (downAt - created) / 1000, (h.clock().nowMs() - created) / 1000 });
     }
-    ASSERT_TRUE(h.runUntil([&] { return f.records().size() >= size_t(goal); }));
+    ASSERT_TRUE(f.waitForRecords(size_t(goal)));
     auto records = f.records();
     ASSERT_EQ(records.size(), size_t(goal));
     for (int i = 0; i < goal; ++i) {

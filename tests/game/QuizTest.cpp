@@ -88,7 +88,7 @@ TEST(Quiz, ScoresByOptionAndPolarityAndReportsEachAnswer)
         EXPECT_EQ(f.round()->assessment_score, expected);
         h.advanceSeconds(0.6);
     }
-    ASSERT_TRUE(h.runUntil([&] { return f.records().size() >= 3; }));
+    ASSERT_TRUE(f.waitForRecords(3));
     auto records = f.records();
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(field(records[i], "game_type"), "quiz");

@@ -126,7 +126,7 @@ TEST(ResultView, TheRelevancyQuestionTakesOneAnswerAndReportsIt)
         auto groups = f.app.state().toolboxRelevancy();
         bool hasWork = std::count(groups.begin(), groups.end(), "work") == 1;
         EXPECT_EQ(hasWork, std::string(answer) == "b_yes");
-        h.runUntil([&] { return f.records().size() >= 3; });
+        f.waitForRecords(3);
         h.advanceSeconds(0.6);
         auto records = f.records();
         ASSERT_EQ(records.size(), 3u) << "two cards and one answer";

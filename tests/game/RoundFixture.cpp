@@ -164,6 +164,11 @@ void RoundFixture::playCardCorrectly()
     dragCard({ 0, card()->isPositive ? H() : -H() }, 0.2, 0);
 }
 
+bool RoundFixture::waitForRecords(size_t count)
+{
+    return app.h.runUntil([&] { return records().size() >= count; }, 6000);
+}
+
 std::vector<httplib::Params> RoundFixture::records() const
 {
     std::vector<httplib::Params> out;

@@ -53,6 +53,9 @@ public:
     void playCardCorrectly();
 
     std::vector<httplib::Params> records() const;
+    // Runs frames until the research endpoint has received `count` records. The loopback server
+    // answers from its own threads, so on a loaded machine this may take many frames.
+    bool waitForRecords(size_t count);
 
     AppFixture app;
 };

@@ -74,7 +74,7 @@ TEST(ToolboxGame, OffersThreeClearedStatementsAndNoneLastAndKeepsTheChosenOne)
     EXPECT_EQ(f.app.main->game.lock()->drawText->text(), "Kept");
     h.advanceSeconds(1.6);
     EXPECT_NE(f.app.main->game.lock()->childByName("winview"), nullptr);
-    ASSERT_TRUE(h.runUntil([&] { return f.records().size() >= 6; }));
+    ASSERT_TRUE(f.waitForRecords(6));
     EXPECT_EQ(field(f.records()[5], "game_type"), "toolbox");
 }
 
@@ -123,7 +123,7 @@ TEST(MemoryGame, TheRightCardWinsTheCrownAndAWrongOneShowsTheRightOneFirst)
         h.advanceSeconds(3.2);
         auto game = f.app.main->game.lock();
         ASSERT_NE(game->childByName("winview"), nullptr);
-        ASSERT_TRUE(h.runUntil([&] { return f.records().size() >= 3; }));
+        ASSERT_TRUE(f.waitForRecords(3));
         EXPECT_EQ(field(f.records()[2], "game_type"), "memory");
         EXPECT_EQ(field(f.records()[2], "state_positive"), right ? "correct" : "error");
         ASSERT_TRUE(h.tap("main/memorygame/winview/b_ok"));
