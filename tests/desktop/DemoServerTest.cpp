@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -199,10 +200,14 @@ TEST_F(DemoServerTest, LogsEveryRequestWithItsQueryToItsOwnFileAndNothingToStand
     auto lines = jsonLines(dataDir / desktop::DemoServer::kServerLogFile);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["event"], "started");
-    EXPECT_EQ(lines[1]["path"], "/demo/master.csv");
-    EXPECT_EQ(lines[1]["query"], nlohmann::json({ { "gid", "0" }, { "seed", "4711" } }));
-    EXPECT_EQ(lines[1]["status"], 200);
-    EXPECT_EQ(lines[2]["status"], 404);
+    // Each request is logged once its answer has gone out, so the two may be logged in either order.
+    std::map<std::string, nlohmann::json> byPath;
+    for (size_t i = 1; i < lines.size(); ++i)
+        byPath[lines[i]["path"].get<std::string>()] = lines[i];
+    ASSERT_EQ(byPath.size(), 2u);
+    EXPECT_EQ(byPath["/demo/master.csv"]["query"], nlohmann::json({ { "gid", "0" }, { "seed", "4711" } }));
+    EXPECT_EQ(byPath["/demo/master.csv"]["status"], 200);
+    EXPECT_EQ(byPath["/demo/missing.csv"]["status"], 404);
 }
 
 TEST(DemoServerStart, RecordsHitsWithoutTablesWhenTheContentComesFromElsewhere)
