@@ -52,6 +52,7 @@ int DesktopApp::run()
     double lastFrameMs = m_runtime.clock.nowMs();
     double nextFrameMs = m_realTime.nowMs();
     const bool paced = !(m_stepped && m_options.fast);
+    int exitCode = 0;
     for (int frame = 0; !m_quit; ++frame) {
         if (paced)
             waitUntil(nextFrameMs);
@@ -70,14 +71,23 @@ int DesktopApp::run()
             SDL_RenderPresent(m_sdlRenderer);
             m_needsDraw = false;
         }
-        if (m_options.frames > 0 && frame + 1 >= m_options.frames)
+        if (afterFrame) {
+            if (std::optional<int> code = afterFrame()) {
+                exitCode = *code;
+                break;
+            }
+        }
+        if (m_options.frames > 0 && frame + 1 >= m_options.frames) {
+            if (afterFrame && onFramesRunOut)
+                exitCode = onFramesRunOut();
             break;
+        }
         // A late frame starts the next one at once instead of trying to catch up.
         nextFrameMs = std::max(nextFrameMs + kFrameMs, m_realTime.nowMs());
     }
     if (!m_options.screenshot.empty() && !saveScreenshot())
         return 1;
-    return 0;
+    return exitCode;
 }
 
 double DesktopApp::advanceTime(double& lastFrameMs)

@@ -15,6 +15,8 @@
 #include "runtime/Clock.h"
 #include "runtime/Renderer.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 union SDL_Event;
@@ -43,6 +45,10 @@ public:
     int run();
 
     KeyboardHooks keyboard;
+    // Runs after every frame; a value ends the run with that exit code (the robot player).
+    std::function<std::optional<int>()> afterFrame;
+    // Gives the exit code when --frames runs out while afterFrame still plays.
+    std::function<int()> onFramesRunOut;
 
     static constexpr double kFrameMs = 1000.0 / 60.0;
     static constexpr double kMaxDtSeconds = 0.1; // after a stall, time jumps by at most this

@@ -104,6 +104,7 @@ const std::map<std::string, bool Options::*, std::less<>>& flagOptions()
         { "-h", &Options::help },
         { "--fast", &Options::fast },
         { "--send-hits", &Options::sendHits },
+        { "--autoplay", &Options::autoplay },
     };
     return table;
 }
@@ -119,6 +120,8 @@ std::string checkCombination(const Options& o)
         return "qz: --send-hits needs --master-url (hits of the demo content stay on this machine)";
     if (!o.playFile.empty() && o.playFile == o.recordFile)
         return "qz: --play and --record name the same file";
+    if (o.autoplay && !o.playFile.empty())
+        return "qz: --autoplay and --play both drive the touches; give one of them";
     return "";
 }
 
@@ -179,6 +182,9 @@ std::string usageText()
            "  --fast             with --headless: frames as fast as the machine draws them\n"
            "  --send-hits        with --master-url: send research and analytics hits to the build's\n"
            "                     real endpoints (otherwise they are recorded in the data directory)\n"
+           "  --autoplay         a robot plays the loaded content through by touches, as a trainee\n"
+           "                     who answers correctly would, printing a line a level; exit 0 when\n"
+           "                     every level could be finished (best with --headless --fast)\n"
            "  --help             show this text\n";
 }
 

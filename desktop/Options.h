@@ -26,6 +26,7 @@ struct Options {
     std::string recordFile; // where the window's touches are written, JSON lines
     bool fast = false; // headless frames without pacing
     bool sendHits = false; // research and analytics hits to the build's real endpoints
+    bool autoplay = false; // a robot plays the loaded content through, level after level
 };
 
 struct ParsedOptions {

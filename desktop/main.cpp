@@ -12,6 +12,8 @@
 #include "TouchRecorder.h"
 #include "TouchScript.h"
 
+#include "app/qzMain.h"
+#include "robot/RobotPlayer.h"
 #include "runtime/Stage.h"
 #include "runtime/Storage.h"
 
@@ -72,6 +74,14 @@ int main(int argc, char** argv)
     rt::DisplayObjectPtr root = createAppRoot(services.runtime(), options, demo.server);
     connectKeyboard(app.keyboard, root);
     services.stage().addChild(root);
+    std::unique_ptr<robot::RobotPlayer> robotPlayer;
+    if (options.autoplay) {
+        auto* main = dynamic_cast<qz::qzMain*>(root.get());
+        robotPlayer = std::make_unique<robot::RobotPlayer>(services.runtime(), *main, options.seed.value_or(1),
+            [](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
+        app.afterFrame = [&robotPlayer] { return robotPlayer->step(); };
+        app.onFramesRunOut = [&robotPlayer] { return robotPlayer->stopEarly(); };
+    }
     int code = app.run();
     if (recorder)
         recorder->detach(); // while the stage it listens on still exists

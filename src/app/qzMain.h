@@ -111,6 +111,7 @@ public:
     void endSelectGame(qzGame& game);
     int getStars(bool skipped = false) const;
     bool isAssessmentLevel() const;
+    bool isAssessmentLevel(int level) const;
     void eQuitGame(qzGame* game = nullptr);
     void proceedToMap(qzGame* game = nullptr, bool quit = false);
     // A reminder that repeats a statement the user chose.

@@ -138,11 +138,10 @@ void qzMain::createGame(int level)
     removeMenu();
 }
 
-bool qzMain::isAssessmentLevel() const
+bool qzMain::isAssessmentLevel() const { return m_appState && isAssessmentLevel(m_appState->CURRENT_LEVEL); }
+
+bool qzMain::isAssessmentLevel(int level) const
 {
-    if (!m_appState)
-        return false;
-    int level = m_appState->CURRENT_LEVEL;
     return lower(getLevelData(level, "is assessment")) == "yes" || lower(getLevelData(level, "game type")) == "assessment";
 }
 
