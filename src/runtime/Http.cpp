@@ -439,6 +439,35 @@ bool HttpClient::poll()
     return delivered;
 }
 
+void HttpClient::wait(std::vector<WaitDescriptor>& extra, int timeoutMs)
+{
+    Impl& impl = *m_impl;
+    for (auto& d : extra)
+        d.revents = 0;
+    long limitMs = timeoutMs < 0 ? std::numeric_limits<int>::max() : timeoutMs;
+    if (!impl.ready.empty())
+        limitMs = 0;
+    // Our own limits live in the progress callback, which runs only when curl does.
+    const SteadyClock::time_point now = SteadyClock::now();
+    auto untilMs = [&](SteadyClock::time_point due) {
+        return std::max<long>(0, long(std::chrono::ceil<std::chrono::milliseconds>(due - now).count()));
+    };
+    for (const auto& [id, transfer] : impl.running) {
+        if (transfer->idleTimeoutMs > 0)
+            limitMs = std::min(limitMs, untilMs(transfer->lastActivity + std::chrono::milliseconds(transfer->idleTimeoutMs)));
+        if (transfer->watchesSpeed())
+            limitMs = std::min(limitMs, untilMs(transfer->windowStart + std::chrono::milliseconds(transfer->lowSpeedWindowMs)));
+    }
+    std::vector<curl_waitfd> fds(extra.size());
+    for (size_t i = 0; i < extra.size(); ++i)
+        fds[i] = { extra[i].fd, extra[i].events, 0 };
+    // curl_multi_poll also watches the transfers' sockets and shortens the wait to curl's own
+    // next timer; unlike curl_multi_wait it sleeps even when no transfer runs.
+    curl_multi_poll(impl.multi, fds.data(), unsigned(fds.size()), int(limitMs), nullptr);
+    for (size_t i = 0; i < extra.size(); ++i)
+        extra[i].revents = fds[i].revents;
+}
+
 size_t HttpClient::activeCount() const
 {
     return m_impl->running.size() + m_impl->ready.size();

@@ -46,6 +46,13 @@ struct HttpResult {
 
 using HttpCallback = std::function<void(const HttpResult&)>;
 
+// A descriptor that a wait also watches (the window system's connection), as for poll(2).
+struct WaitDescriptor {
+    int fd = -1;
+    short events = 0; // POLLIN, POLLOUT ...
+    short revents = 0; // set by the wait
+};
+
 // The full address of a request: url plus its query fields, each name and value percent-encoded.
 std::string buildRequestUrl(const HttpRequest& request);
 std::string percentEncode(std::string_view text);
@@ -67,6 +74,13 @@ public:
     // Advances transfers without blocking and delivers finished ones. Returns whether any finished.
     bool poll();
     size_t activeCount() const;
+
+    // Sleeps until a request's socket is ready, one of `extra` is, or timeoutMs has passed (-1:
+    // no limit from the caller), whichever is first. curl's own timers and the idle and speed
+    // limits of running requests end the wait when they are due, so poll() can act on them; a
+    // finished request that waits for delivery ends it at once. Delivers nothing itself.
+    // With no request running this is a plain sleep on `extra`.
+    void wait(std::vector<WaitDescriptor>& extra, int timeoutMs);
 
 private:
     struct Impl;

@@ -10,6 +10,7 @@
 #include <openssl/x509.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -300,6 +301,67 @@ TEST_F(HttpClientTest, StalledBodyEndsAsIdleTimeoutWithinAFrame)
     // Correctness bounds, not a speed goal: never before the limit, and within about a frame after.
     EXPECT_GE(sinceLastByte.count(), 300);
     EXPECT_LE(sinceLastByte.count(), 350);
+}
+
+// The frame loop sleeps in wait() instead of polling every frame: the wait must end when an
+// answer's bytes arrive, when a running request's idle limit falls due (no byte will wake it),
+// and when a descriptor of the caller's becomes ready. Waits are given long limits here, so a
+// wait that only ended at its limit shows up as a run far over the bounds.
+TEST_F(HttpClientTest, WaitEndsWhenTheAnswerArrivesOrTheIdleLimitFallsDue)
+{
+    std::vector<rt::WaitDescriptor> none;
+    std::optional<HttpResult> echo;
+    HttpRequest request = get(server.url("/echo"));
+    request.query = { { "a", "1" } };
+    const SteadyClock::time_point sent = SteadyClock::now();
+    client.send(request, [&](const HttpResult& r) { echo = r; });
+    int waits = 0;
+    while (!echo && waits < 50) {
+        client.wait(none, 20000);
+        client.poll();
+        ++waits;
+    }
+    ASSERT_TRUE(echo.has_value());
+    EXPECT_TRUE(echo->ok()) << echo->errorText;
+    EXPECT_EQ(echo->body, "a\t1\n");
+    EXPECT_LT(SteadyClock::now() - sent, 5s) << "a wait ran to its limit instead of waking for the answer";
+
+    HttpRequest stall = get(server.url("/stall"));
+    stall.idleTimeoutMs = 300;
+    std::optional<HttpResult> stalled;
+    SteadyClock::time_point endedAt;
+    client.send(stall, [&](const HttpResult& r) {
+        endedAt = SteadyClock::now();
+        stalled = r;
+    });
+    for (waits = 0; !stalled && waits < 50; ++waits) {
+        client.wait(none, 20000);
+        client.poll();
+    }
+    ASSERT_TRUE(stalled.has_value());
+    EXPECT_TRUE(stalled->idleTimedOut);
+    SteadyClock::time_point lastByte { SteadyClock::duration(lastByteAt.load()) };
+    auto sinceLastByte = std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - lastByte);
+    // Correctness bounds, not a speed goal: not before the limit, and not long after it.
+    EXPECT_GE(sinceLastByte.count(), 300);
+    EXPECT_LE(sinceLastByte.count(), 400);
+}
+
+TEST_F(HttpClientTest, WaitEndsForADescriptorOfTheCallers)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    std::vector<rt::WaitDescriptor> extra { { pipeEnds[0], POLLIN, 0 } };
+    client.wait(extra, 10); // nothing written: the limit ends it
+    EXPECT_EQ(extra[0].revents, 0);
+
+    ASSERT_EQ(write(pipeEnds[1], "x", 1), 1);
+    const SteadyClock::time_point before = SteadyClock::now();
+    client.wait(extra, 20000);
+    EXPECT_TRUE(extra[0].revents & POLLIN);
+    EXPECT_LT(SteadyClock::now() - before, 5s);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
 }
 
 TEST_F(HttpClientTest, SlowButSteadyBodyIsNotCutOff)
