@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Times the desktop launcher from the outside, headless, against its embedded demo server.
+
+    bench/startup.py BUILD_DIR [RUNS]
+
+Two measurements, each over RUNS runs (default 20), reported as medians:
+  - a run until "All Data loaded.": exec to the first present, exec to the loaded line, and the
+    loaded line after the first present. Presents come from the preload probe
+    (bench/PresentProbe.cpp, built as BUILD_DIR/bench/libqz_present_probe.so); every line is
+    timestamped as it arrives on the pipe. Goals: loaded at most 60 ms after exec and at most
+    30 ms after the first frame.
+  - `--frames 1`: the wall time of the whole process, exit included. Goal: at most 50 ms.
+
+Every run gets a fresh data directory, so each is a first start. Only loopback traffic.
+"""
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def launcher(build):
+    return os.path.join(build, "desktop", "qz_desktop")
+
+
+def environment(build):
+    env = dict(os.environ)
+    env.update({"SDL_AUDIODRIVER": env.get("SDL_AUDIODRIVER", "dummy")})
+    return env
+
+
+def until_loaded(build, data_dir):
+    env = environment(build)
+    env["LD_PRELOAD"] = os.path.join(build, "bench", "libqz_present_probe.so")
+    start = time.monotonic()
+    proc = subprocess.Popen([launcher(build), "--headless", "--data-dir", data_dir],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, bufsize=0)
+    first_present = loaded = None
+    buffer = b""
+    deadline = start + 10
+    try:
+        while (loaded is None or first_present is None) and time.monotonic() < deadline:
+            chunk = os.read(proc.stderr.fileno(), 65536)
+            if not chunk:
+                break
+            now = time.monotonic()
+            buffer += chunk
+            *lines, buffer = buffer.split(b"\n")
+            for line in lines:
+                if first_present is None and line.startswith(b"probe: present"):
+                    first_present = now
+                elif loaded is None and b"All Data loaded." in line:
+                    loaded = now
+    finally:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    if first_present is None or loaded is None:
+        raise SystemExit("startup.py: the launcher did not show a frame and load the demo content")
+    return (first_present - start) * 1e3, (loaded - start) * 1e3
+
+
+def one_frame(build, data_dir):
+    start = time.monotonic()
+    subprocess.run([launcher(build), "--headless", "--frames", "1", "--data-dir", data_dir],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment(build), check=True)
+    return (time.monotonic() - start) * 1e3
+
+
+def main():
+    if len(sys.argv) < 2:
+        raise SystemExit(__doc__)
+    build = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    firsts, loads, walls = [], [], []
+    with tempfile.TemporaryDirectory() as work:
+        for i in range(runs):
+            first, loaded = until_loaded(build, os.path.join(work, "load%d" % i))
+            firsts.append(first)
+            loads.append(loaded)
+            walls.append(one_frame(build, os.path.join(work, "frame%d" % i)))
+    median = statistics.median
+    print("runs: %d (medians; min..max)" % runs)
+    print("exec to first present:            %6.1f ms  (%.1f..%.1f)" % (median(firsts), min(firsts), max(firsts)))
+    print("exec to \"All Data loaded.\":       %6.1f ms  (%.1f..%.1f)" % (median(loads), min(loads), max(loads)))
+    after = [l - f for f, l in zip(firsts, loads)]
+    print("loaded after the first present:   %6.1f ms  (%.1f..%.1f)" % (median(after), min(after), max(after)))
+    print("--frames 1 process wall time:     %6.1f ms  (%.1f..%.1f)" % (median(walls), min(walls), max(walls)))
+
+
+if __name__ == "__main__":
+    main()
