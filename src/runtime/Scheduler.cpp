@@ -3,6 +3,7 @@
 #include "DisplayObject.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 namespace rt {
@@ -186,6 +187,24 @@ bool Scheduler::hasActiveWork() const
             if (!f.dead && !f.owner.expired())
                 return true;
     return false;
+}
+
+double Scheduler::secondsUntilWork() const
+{
+    for (auto* list : { &m_tweens, &m_newTweens })
+        for (auto& t : *list)
+            if (!t->isDead() && !t->isPaused())
+                return 0;
+    for (auto* list : { &m_frames, &m_newFrames })
+        for (auto& f : *list)
+            if (!f.dead && !f.owner.expired())
+                return 0;
+    double earliest = std::numeric_limits<double>::infinity();
+    for (auto* list : { &m_calls, &m_newCalls })
+        for (auto& c : *list)
+            if (!c.dead && !(c.hasOwner && c.owner.expired()))
+                earliest = std::min(earliest, c.due - m_time);
+    return std::max(0.0, earliest);
 }
 
 size_t Scheduler::tweenCount() const

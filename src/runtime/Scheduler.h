@@ -40,6 +40,10 @@ public:
     void killAllInSubtree(const DisplayObject& root);
 
     bool hasActiveWork() const; // running tweens, pending calls or frame handlers
+    // How long ticks can wait without anything being late: 0 while a tween runs (not paused) or a
+    // frame handler lives, else the time until the earliest delayed call, else infinity. A loop
+    // that sleeps this long and then ticks by the time that passed misses nothing.
+    double secondsUntilWork() const;
     size_t tweenCount() const;
     size_t pendingCallCount() const;
 

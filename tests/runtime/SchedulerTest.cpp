@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,40 @@ TEST(Scheduler, TickReportsWhetherAnythingRan)
     EXPECT_FALSE(s.tick(kFrame));
     EXPECT_TRUE(s.tick(kFrame));
     EXPECT_FALSE(s.hasActiveWork());
+}
+
+// What a sleeping frame loop relies on: frames are needed exactly while something moves, and
+// otherwise one tick after the earliest call's time runs that call on time.
+TEST(Scheduler, SecondsUntilWorkTellsHowLongTicksMayWait)
+{
+    rt::Scheduler s;
+    EXPECT_EQ(s.secondsUntilWork(), std::numeric_limits<double>::infinity());
+
+    auto o = rt::make<rt::DisplayObject>();
+    auto& paused = s.tween(o, 1).to(rt::TweenProp::X, 1).paused(true);
+    int calls = 0;
+    s.delayedCall(o, 2.5, [&] { ++calls; });
+    s.delayedCall(4, [&] { ++calls; });
+    EXPECT_DOUBLE_EQ(s.secondsUntilWork(), 2.5) << "a paused tween needs no frames";
+    paused.paused(false);
+    EXPECT_EQ(s.secondsUntilWork(), 0);
+    s.killTweensOf(o.get());
+
+    s.tick(1.0); // a long sleep, then one tick by the time that passed
+    EXPECT_DOUBLE_EQ(s.secondsUntilWork(), 1.5);
+    s.tick(s.secondsUntilWork());
+    EXPECT_EQ(calls, 1) << "the call runs on the tick at its time";
+    EXPECT_DOUBLE_EQ(s.secondsUntilWork(), 1.5);
+
+    auto handlerOwner = std::make_shared<int>(0);
+    s.onFrame(handlerOwner, [](double) { });
+    EXPECT_EQ(s.secondsUntilWork(), 0) << "a frame handler wants every frame";
+    handlerOwner.reset();
+    o.reset();
+    EXPECT_DOUBLE_EQ(s.secondsUntilWork(), 1.5) << "nor after its owner is gone";
+    s.tick(1.5);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(s.secondsUntilWork(), std::numeric_limits<double>::infinity());
 }
 
 } // namespace
