@@ -80,9 +80,12 @@ std::string xmlNestingProblem(std::string_view text, int maxDepth)
             size_t end = startTagEnd(text, at);
             if (end == std::string_view::npos)
                 return {};
-            bool empty = text[end - 1] == '/';
-            if (!empty && ++depth > maxDepth)
+            // An empty element stands one level down too; it only opens nothing after it.
+            if (depth + 1 > maxDepth)
                 return "elements are nested deeper than " + std::to_string(maxDepth) + " levels";
+            bool empty = text[end - 1] == '/';
+            if (!empty)
+                ++depth;
             at = end + 1;
         }
     }

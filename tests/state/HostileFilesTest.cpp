@@ -130,7 +130,8 @@ TEST_F(HostileFilesTest, UserDataNestedDeeperThanItsThreeLevelsIsKeptAsideAndRep
         { "3,000 levels", repeat("<a>", 3000) + repeat("</a>", 3000), false },
         { "four levels", R"(<hiscores><score level="2"><x/><y>t</y></score></hiscores>)", false },
         { "a document type", R"(<!DOCTYPE appdata [<!ENTITY e "x">]><launchnum num="4"/>)", false },
-        { "three levels", R"(<hiscores><score level="2" time="40"><x/></score></hiscores><launchnum num="4"/>)", true },
+        { "an empty element four levels down", R"(<hiscores><score level="2" time="40"><x/></score></hiscores>)", false },
+        { "three levels", R"(<hiscores><score level="2" time="40">0</score><score/></hiscores><launchnum num="4"/>)", true },
         // What hides tags from the parser hides them from the count too.
         { "tags in a comment", "<launchnum num=\"4\"/><!--" + repeat("<a>", 10) + "-->", true },
         { "tags in CDATA", "<launchnum num=\"4\"><![CDATA[" + repeat("<a>", 10) + "]]></launchnum>", true },
