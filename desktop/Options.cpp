@@ -77,6 +77,9 @@ const std::map<std::string, ValueSetter, std::less<>>& valueOptions()
         { "--level", [](Options& o, const std::string& v) {
              return parseNumber(v, o.level) && o.level >= 1 && o.level <= kMaxLevel ? "" : "expects a level number from 1";
          } },
+        { "--autoplay-passes", [](Options& o, const std::string& v) {
+             return parseNumber(v, o.autoplayPasses) && o.autoplayPasses >= 1 && o.autoplayPasses <= 1000 ? "" : "expects a number from 1 to 1000";
+         } },
         { "--seed", [](Options& o, const std::string& v) {
              uint64_t seed = 0;
              if (!parseNumber(v, seed))
@@ -120,6 +123,8 @@ std::string checkCombination(const Options& o)
         return "qz: --send-hits needs --master-url (hits of the demo content stay on this machine)";
     if (!o.playFile.empty() && o.playFile == o.recordFile)
         return "qz: --play and --record name the same file";
+    if (o.autoplayPasses > 1 && !o.autoplay)
+        return "qz: --autoplay-passes needs --autoplay";
     if (o.autoplay && !o.playFile.empty())
         return "qz: --autoplay and --play both drive the touches; give one of them";
     return "";
@@ -185,6 +190,8 @@ std::string usageText()
            "  --autoplay         a robot plays the loaded content through by touches, as a trainee\n"
            "                     who answers correctly would, printing a line a level; exit 0 when\n"
            "                     every level could be finished (best with --headless --fast)\n"
+           "  --autoplay-passes N  with --autoplay: play it all through N times in one run (a soak),\n"
+           "                     printing the resident memory after each pass\n"
            "  --help             show this text\n";
 }
 

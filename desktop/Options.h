@@ -27,6 +27,7 @@ struct Options {
     bool fast = false; // headless frames without pacing
     bool sendHits = false; // research and analytics hits to the build's real endpoints
     bool autoplay = false; // a robot plays the loaded content through, level after level
+    int autoplayPasses = 1; // times the robot plays it all through (a soak)
 };
 
 struct ParsedOptions {

@@ -79,6 +79,7 @@ int main(int argc, char** argv)
         auto* main = dynamic_cast<qz::qzMain*>(root.get());
         robotPlayer = std::make_unique<robot::RobotPlayer>(services.runtime(), *main, options.seed.value_or(1),
             [](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
+        robotPlayer->rounds = options.autoplayPasses;
         app.afterFrame = [&robotPlayer] { return robotPlayer->step(); };
         app.onFramesRunOut = [&robotPlayer] { return robotPlayer->stopEarly(); };
     }

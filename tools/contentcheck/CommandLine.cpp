@@ -2,6 +2,7 @@
 
 #include "app/qzSettings.h"
 #include "contentcheck/ContentCheck.h"
+#include "contentcheck/RobotRun.h"
 #include "contentcheck/TableSources.h"
 #include "runtime/Http.h"
 
@@ -19,12 +20,14 @@ namespace qzcheck {
 
 const char* const kUsage =
     "usage: qz-content-check (--master URL | --master-file FILE --levels-file FILE --statements-file FILE | --demo | --demo-dir DIR)\n"
-    "                        [--bundle ID]\n"
+    "                        [--bundle ID] [--play [--locale NAME]]\n"
     "  --master URL         fetch the master table, then the level and statement tables each row names\n"
     "  --master-file FILE   read the master table from FILE; --levels-file and --statements-file then serve every row\n"
     "  --demo               the repository's demo content (" QZ_DEMO_CONTENT_DIR ")\n"
     "  --demo-dir DIR       demo content in DIR: master.csv, and the files its {{BASE}}/demo/<file> addresses name\n"
     "  --bundle ID          the app whose rows are checked (default: this build's, \"%BUNDLE%\")\n"
+    "  --play               when the tables have no errors, let the robot player play them through (with --master\n"
+    "                       or --demo): every level must be finishable; [--locale NAME] picks its language\n"
     "Exit code: 0 no errors (warnings allowed), 1 errors found, 2 bad usage or unreadable input.\n";
 
 namespace {
@@ -40,16 +43,19 @@ struct Options {
     std::map<std::string, std::string> values;
     bool demo = false;
     bool help = false;
+    bool play = false;
 };
 
 std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err)
 {
-    static const std::vector<std::string> withValue { "--master", "--master-file", "--levels-file", "--statements-file", "--demo-dir", "--bundle" };
+    static const std::vector<std::string> withValue { "--master", "--master-file", "--levels-file", "--statements-file", "--demo-dir", "--bundle", "--locale" };
     Options options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--demo") {
             options.demo = true;
+        } else if (arg == "--play") {
+            options.play = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (std::find(withValue.begin(), withValue.end(), arg) != withValue.end()) {
@@ -125,6 +131,10 @@ int runContentCheck(const std::vector<std::string>& args, std::ostream& out, std
             << usageText();
         return kExitUsage;
     }
+    if (options->play && (files || v.count("--demo-dir"))) {
+        err << "qz-content-check: --play plays tables the app can fetch: give --master URL or --demo\n";
+        return kExitUsage;
+    }
     std::string bundleId = v.count("--bundle") ? v["--bundle"] : qz::qzSettings {}.bundleId;
 
     ContentSources sources;
@@ -163,7 +173,27 @@ int runContentCheck(const std::vector<std::string>& args, std::ostream& out, std
     if (masterWithoutQuery)
         findings.insert(findings.begin(), Finding { Severity::Warning, "", sources.master.name, 0, "", noQueryExplanation(v["--master"]) });
     printReport(findings, groups, sources.master.name, bundleId, out);
-    return hasErrors(findings) ? kExitErrors : kExitClean;
+    if (hasErrors(findings))
+        return kExitErrors;
+    if (options->play) {
+        std::vector<std::string> content;
+        if (v.count("--master"))
+            content = { "--master-url", v["--master"] };
+        if (v.count("--locale")) {
+            content.push_back("--locale");
+            content.push_back(v["--locale"]);
+        }
+        out << "qz-content-check: playing the levels with the robot player\n";
+        out.flush();
+        RobotRun run = playWithRobot(content, out);
+        if (!run.error.empty()) {
+            err << "qz-content-check: " << run.error << "\n";
+            return kExitUsage;
+        }
+        if (run.exitCode != 0)
+            return kExitErrors;
+    }
+    return kExitClean;
 }
 
 } // namespace qzcheck

@@ -17,6 +17,8 @@
 #include "ui/qzMessage.h"
 
 #include <cmath>
+#include <fstream>
+#include <unistd.h>
 #include <sstream>
 
 namespace robot {
@@ -50,6 +52,16 @@ std::string fixed(double value, int decimals)
     out.precision(decimals);
     out << value;
     return out.str();
+}
+
+// The process's resident memory, from /proc (0 where there is none).
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident))
+        return 0;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 } // namespace
@@ -204,14 +216,14 @@ void RobotPlayer::noteRound(qz::qzGame& round)
             run.gameType = "regular";
         run.startMs = m_rt.clock.nowMs();
         m_run = run;
-        m_lastCard = nullptr;
+        m_lastCard.reset();
         m_lastErrors = 0;
     }
     if (round.isSelectionGame())
         return;
-    if (round.mc.get() != m_lastCard) {
+    if (round.mc && round.mc != m_lastCard.lock()) {
         m_run->errors += m_lastErrors;
-        m_lastCard = round.mc.get();
+        m_lastCard = round.mc;
     }
     m_lastErrors = round.blockErrors;
     m_run->cards = std::max(m_run->cards, round.gameCorrectBlocks);
@@ -223,7 +235,7 @@ bool RobotPlayer::actOnRound(qz::qzGame& round)
     noteRound(round);
     if (round.childByName("winview"))
         return answerResult(round);
-    const bool newRound = &round != m_lastRound;
+    const bool newRound = !isLastRound(round);
     switch (round.kind()) {
     case Kind::Mood: {
         if (!newRound)
@@ -236,7 +248,7 @@ bool RobotPlayer::actOnRound(qz::qzGame& round)
                 return false;
         if (!row || !tap(row->findPath("e" + std::to_string(mood))))
             return false;
-        m_lastRound = &round;
+        m_lastRound = round.weak_from_this();
         return true;
     }
     case Kind::Assessment:
@@ -253,6 +265,12 @@ bool RobotPlayer::actOnRound(qz::qzGame& round)
     default:
         return playCard(round);
     }
+}
+
+bool RobotPlayer::isLastRound(const qz::qzGame& round) const
+{
+    auto last = m_lastRound.lock();
+    return last && last.get() == static_cast<const void*>(static_cast<const rt::DisplayObject*>(&round));
 }
 
 bool RobotPlayer::playCard(qz::qzGame& round)
@@ -295,7 +313,7 @@ bool RobotPlayer::playQuiz(qz::qzGame& round)
 
 bool RobotPlayer::playSelection(qz::qzGame& round)
 {
-    if (!round.gameOn || &round == m_lastRound)
+    if (!round.gameOn || isLastRound(round))
         return false;
     std::vector<qz::qzBlock*> cards;
     for (auto& card : round.blocks) {
@@ -312,7 +330,7 @@ bool RobotPlayer::playSelection(qz::qzGame& round)
             choice = card;
             break;
         }
-    m_lastRound = &round;
+    m_lastRound = round.weak_from_this();
     return tap(choice);
 }
 
@@ -370,7 +388,16 @@ bool RobotPlayer::actOnMap()
         finishLevel();
     while (m_nextLevel <= state.TOTAL_LEVELS && !map->isShown(m_nextLevel))
         ++m_nextLevel; // a hidden level is not played
+    if (m_nextLevel > state.TOTAL_LEVELS && ++m_roundsDone < rounds) {
+        m_print("robot: pass " + std::to_string(m_roundsDone) + " of " + std::to_string(rounds) + " done, resident memory "
+            + fixed(residentMegabytes(), 1) + " MB");
+        m_nextLevel = 1;
+        return true;
+    }
     if (m_nextLevel > state.TOTAL_LEVELS) {
+        if (rounds > 1)
+            m_print("robot: pass " + std::to_string(rounds) + " of " + std::to_string(rounds) + " done, resident memory "
+                + fixed(residentMegabytes(), 1) + " MB");
         int cards = 0, errors = 0, stars = 0;
         double seconds = 0;
         for (auto& run : m_done) {
@@ -417,7 +444,7 @@ void RobotPlayer::finishLevel()
     m_run.reset();
     run.errors += m_lastErrors;
     m_lastErrors = 0;
-    m_lastCard = nullptr;
+    m_lastCard.reset();
     const qz::qzAppState& state = m_main.appState();
     qz::LevelStars stored = state.getLevelStars(run.level);
     run.stars = stored.stars;

@@ -8,6 +8,7 @@
 // makes a seeded one, so a run repeats exactly with the same seed.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -39,6 +40,9 @@ public:
 
     // Seconds of app time without anything to do before the robot gives up.
     double patienceSeconds = 120;
+    // Times the content is played through in one run (a soak); each pass ends with a line that
+    // gives the process's resident memory.
+    int rounds = 1;
 
 private:
     struct LevelRun {
@@ -62,6 +66,7 @@ private:
     bool actOnIntake(rt::DisplayObject& intake);
     void noteRound(qz::qzGame& round);
     void finishLevel();
+    bool isLastRound(const qz::qzGame& round) const;
     std::optional<int> fail(const std::string& why);
     std::string screenDescription() const;
 
@@ -86,9 +91,11 @@ private:
     double m_lastActionMs = 0;
     std::optional<LevelRun> m_run;
     int m_nextLevel = 1;
+    int m_roundsDone = 0;
     std::vector<LevelRun> m_done;
-    const void* m_lastCard = nullptr;
-    const void* m_lastRound = nullptr;
+    // Weak, so that a new object at a freed one's address is not taken for it.
+    std::weak_ptr<const void> m_lastCard;
+    std::weak_ptr<const void> m_lastRound; // the round whose one choice was made
     int m_lastErrors = 0;
     bool m_typedName = false;
     bool m_pendingName = false;
