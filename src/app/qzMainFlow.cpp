@@ -12,6 +12,7 @@
 #include "rounds/qzGameAssessQuiz.h"
 #include "rounds/qzGameSelectPositive.h"
 #include "rounds/qzGameSelectToolbox.h"
+#include "rounds/qzGameWaves.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Utf8.h"
 #include "state/qzAppState.h"
@@ -114,8 +115,7 @@ std::shared_ptr<qzGame> qzMain::makeGame(const std::string& gameType)
     if (gameType == "quiz")
         return std::make_shared<qzGameAssessQuiz>(*this);
     if (gameType == "waves")
-        logC("createGame: \"" + gameType + "\" rounds are not part of this build yet; level " + std::to_string(m_appState->CURRENT_LEVEL)
-            + " plays as a block round.");
+        return std::make_shared<qzGameWaves>(*this);
     return std::make_shared<qzGame>(*this);
 }
 
@@ -370,11 +370,6 @@ void qzMain::onAgeGenderSelect(qzGame* view, double age, int gender, const std::
     if (view && view->parent() == this)
         removeChild(view);
     proceedToMap();
-}
-
-void qzMain::sendDailyCorrectStatementPush(const std::string& text)
-{
-    logC("sendDailyCorrectStatementPush: reminders are not part of this build yet (\"" + text + "\").");
 }
 
 } // namespace qz
