@@ -14,7 +14,7 @@ namespace {
 
 const std::vector<std::string> kColumns { "level", "level name", "game type", "num correct", "Topic 1", "Topic 2", "positive ratio", "1 star",
     "2 star", "3 star", "is time limit", "tip before", "tip after", "end game", "is relevancy", "relevancy group", "color", "is assessment",
-    "Assess topic", "as range", "as score range", "as score mid", "as show feedback", "as color low", "as color mid", "as color high",
+    "Assess topic", "as range", "as score range", "as score v low", "as score low", "as score mid", "as score high", "as score v high", "as show feedback", "as color low", "as color mid", "as color high",
     "as color max", "as num options", "as question", "as opt 1", "as opt 2", "as opt 3", "as opt 4", "as opt 5", "as opt 1 icon",
     "as opt 2 icon", "as opt 3 icon", "as opt 4 icon", "as opt 5 icon", "asscore-1", "asscore0", "asscore+1" };
 

@@ -1,0 +1,153 @@
+// The level flow around a round: stars by time, the tips after a level, the no-stars tip, the
+// daily limit, and the assessment feedback's keys.
+#include "RoundFixture.h"
+
+#include "state/qzAppState.h"
+#include "ui/qzMessage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qztest::RoundFixture;
+
+std::string masterWithFlowTexts(const std::string& limit = "3")
+{
+    return "app,lang,language name,levels,statements,genders,variation,no stars tip,levels rec limit,levels rec tip,levels rec tipcolor,b ok\r\n"
+           "org.qz.test,en,English,{server}/levels?gid=1&output=csv,{server}/statements?gid=2&output=csv,\"M,F\",var-en,No stars yet,"
+        + limit + ",Enough for today,8FD3F4,OK\r\n";
+}
+
+// Levels 1..5 of two cards each; level 2 has a tip after.
+std::string fiveLevels()
+{
+    std::string table = RoundFixture::levels({ { "num correct", "2" } });
+    std::string header = table.substr(0, table.find("\r\n") + 2);
+    std::string row = table.substr(header.size(), table.find("\r\n", header.size()) + 2 - header.size());
+    std::string out = header;
+    for (int n = 1; n <= 5; ++n) {
+        std::string r = row;
+        r.replace(0, 1, std::to_string(n));
+        out += r;
+    }
+    return out;
+}
+
+const qz::qzMessage* topMessage(RoundFixture& f)
+{
+    const qz::qzMessage* found = nullptr;
+    for (auto& child : f.app.main->children())
+        if (auto* m = child->as<qz::qzMessage>())
+            found = m;
+    return found;
+}
+
+// Plays the current level in about `seconds` and closes its result view.
+void playLevel(RoundFixture& f, int level, double seconds)
+{
+    auto& h = f.app.h;
+    f.app.main->gameTap(level);
+    h.advanceSeconds(0.1);
+    while (!f.card()) {
+        h.advanceSeconds(0.6);
+        f.closeMessage();
+    }
+    double start = h.clock().nowMs();
+    int goal = int(f.round()->gameGoal);
+    for (int n = 0; n < goal; ++n) {
+        h.advanceSeconds(n + 1 == goal ? std::max(0.6, seconds - (h.clock().nowMs() - start) / 1000 - 0.3) : 0.6);
+        f.playCardCorrectly();
+        h.advanceFrames(1);
+    }
+    h.runUntil([&] { return f.round() && f.round()->childByName("winview"); }, 600);
+    h.tap("main/game/winview/b_ok");
+    h.advanceSeconds(1.2);
+}
+
+TEST(LevelFlow, StarsFollowTheWholeSecondsAgainstTheLimits)
+{
+    RoundFixture f(RoundFixture::levels());
+    f.app.start();
+    ASSERT_TRUE(f.app.loadContent());
+    f.app.state().CURRENT_LEVEL = 1;
+    struct Case {
+        int seconds;
+        int stars;
+    };
+    for (const Case& c : { Case { 24, 3 }, Case { 25, 2 }, Case { 40, 1 }, Case { 60, 0 } }) {
+        f.app.state().timeTaken = c.seconds;
+        EXPECT_EQ(f.app.main->getStars(), c.stars) << c.seconds << " s";
+        EXPECT_EQ(f.app.main->getStars(true), 1) << "a skipped round shows one";
+    }
+}
+
+TEST(LevelFlow, TheNewestLevelWithoutStarsShowsTheNoStarsTipAndAReplayDoesNot)
+{
+    RoundFixture f(fiveLevels());
+    f.app.server.setTable(qztest::ContentServer::kMasterPath, masterWithFlowTexts("99"));
+    f.app.start();
+    ASSERT_TRUE(f.app.loadContent());
+    f.app.state().UNLOCKED_LEVEL = 5;
+    playLevel(f, 5, 70);
+    ASSERT_NE(topMessage(f), nullptr);
+    EXPECT_EQ(topMessage(f)->text(), "No stars yet");
+    EXPECT_EQ(f.app.state().UNLOCKED_LEVEL, 5);
+    f.closeMessage();
+    f.app.h.advanceSeconds(0.5);
+
+    playLevel(f, 2, 70);
+    EXPECT_EQ(topMessage(f), nullptr) << "a replay shows no no-stars tip";
+    EXPECT_EQ(f.app.state().UNLOCKED_LEVEL, 5) << "no unlocking without stars";
+}
+
+TEST(LevelFlow, TheLimitMessageFollowsTheThirdLevelAndTheCountStartsAgain)
+{
+    RoundFixture f(fiveLevels());
+    f.app.server.setTable(qztest::ContentServer::kMasterPath, masterWithFlowTexts("3"));
+    f.app.start();
+    ASSERT_TRUE(f.app.loadContent());
+    for (int level = 1; level <= 3; ++level) {
+        playLevel(f, level, 10);
+        const qz::qzMessage* message = topMessage(f);
+        if (level < 3) {
+            EXPECT_EQ(message, nullptr) << "level " << level;
+        } else {
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->text(), "Enough for today");
+            EXPECT_EQ(message->color(), 0x8FD3F4u);
+        }
+    }
+    EXPECT_EQ(f.app.state().DAILY_LEVELS_PLAYED, 0);
+    EXPECT_EQ(f.app.state().UNLOCKED_LEVEL, 4);
+}
+
+TEST(LevelFlow, TheAssessmentFeedbackKeyComesFromTheBandsOrTheScore)
+{
+    struct Case {
+        bool bands;
+        int score;
+        const char* shown;
+    };
+    const RoundFixture::Cells bands { { "game type", "assessment" }, { "as range", "-5,0,30,45" }, { "as score range", "0,10,20,30,40" },
+        { "as score v low", "very low" }, { "as score low", "low" }, { "as score mid", "middle" }, { "as score high", "high" },
+        { "as score v high", "very high" } };
+    const RoundFixture::Cells perScore { { "game type", "assessment" }, { "as range", "-5,-1,1,5" }, { "asscore-1", "minus one" },
+        { "asscore0", "zero" }, { "asscore+1", "plus one" } };
+    for (const Case& c : { Case { true, 15, "low" }, Case { true, 40, "very high" }, Case { true, -1, "[null]" }, Case { false, -1, "minus one" },
+             Case { false, 0, "zero" }, Case { false, 1, "plus one" } }) {
+        SCOPED_TRACE(std::to_string(c.score) + (c.bands ? " in bands" : " per score"));
+        RoundFixture f(RoundFixture::levels(c.bands ? bands : perScore));
+        f.app.start();
+        ASSERT_TRUE(f.app.loadContent());
+        f.app.state().CURRENT_LEVEL = 1;
+        f.app.state().IN_GAME = true;
+        f.app.state().updateAssessmentScore(c.score);
+        f.app.main->proceedToMap();
+        ASSERT_NE(topMessage(f), nullptr);
+        EXPECT_EQ(topMessage(f)->text(), c.shown);
+        EXPECT_EQ(topMessage(f)->color(), 0xDDDDDDu);
+        EXPECT_EQ(f.app.state().UNLOCKED_LEVEL, 2) << "an assessment unlocks the next level";
+    }
+}
+
+} // namespace
