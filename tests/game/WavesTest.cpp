@@ -344,6 +344,11 @@ TEST_P(WavesScreens, TheWaterMovesUnderTheLevelsColour)
         h.touchMove({ from.x + f.W() * 0.6 * i / 40, from.y + 60 * f.s() * std::sin(i / 6.0) });
     EXPECT_TRUE(h.screenshot((dir / ("waves-bubbles-" + size + ".png")).string()));
     h.touchUp({ from.x + f.W() * 0.6, from.y });
+
+    // Skipped: the water fades and the result view rises with its one star.
+    ASSERT_TRUE(h.tap("main/game/bSkip"));
+    h.advanceSeconds(4.5);
+    EXPECT_TRUE(h.screenshot((dir / ("waves-skipped-" + size + ".png")).string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, WavesScreens, ::testing::Values(std::pair { 360, 640 }, std::pair { 1080, 1920 }));
