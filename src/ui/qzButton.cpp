@@ -82,13 +82,6 @@ void qzButton::dropOwnListeners()
     m_ownListeners.clear();
 }
 
-void qzButton::onRemovedFromStage()
-{
-    dropOwnListeners();
-    m_main.scheduler().killTweensOf(m_bg.get());
-    m_main.scheduler().killTweensOf(m_txt.get());
-}
-
 void qzButton::press()
 {
     auto& s = m_main.scheduler();

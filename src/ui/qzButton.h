@@ -1,6 +1,7 @@
 #pragma once
 // The one push button: a label on a background that widens to fit it, with a pressed look and a
-// click sound. It does not act on its own: its owner listens for taps on it.
+// click sound. It does not act on its own: its owner listens for taps on it. It always lives in a
+// screen, which stops its tweens and listeners when it leaves the stage.
 #include "runtime/DisplayObject.h"
 
 #include <string>
@@ -33,7 +34,6 @@ public:
     rt::TextField& txt() { return *m_txt; }
 
     void onAddedToStage() override;
-    void onRemovedFromStage() override;
 
 private:
     void press();

@@ -107,8 +107,7 @@ std::string toUpperText(const std::string& utf8, const std::string& localeName)
 }
 
 qzLoading::qzLoading(qzMain& main, std::string message)
-    : rt::DisplayObject("loading")
-    , m_main(main)
+    : qzScreen(main, "loading")
     , txt(std::move(message))
 {
     drawMessage(txt);
@@ -130,8 +129,8 @@ void qzLoading::drawMessage(const std::string& text, uint32_t color)
     bg->rect(0, 0, W, H, m_color);
     addChild(bg);
 
-    const std::string message = toUpperText(text, m_main.runtime().device.locale());
-    const std::string& notice = m_main.settings().loadingNotice;
+    const std::string message = toUpperText(text, main.runtime().device.locale());
+    const std::string& notice = main.settings().loadingNotice;
     m_txt = qzUtils::screenTextField(W, s);
     m_txt->setText(message + std::string(10, '\n') + notice);
     m_txt->setFieldHeight(m_txt->textHeight() + 50 * s);
@@ -155,7 +154,7 @@ void qzLoading::drawMessage(const std::string& text, uint32_t color)
 
 void qzLoading::startCircles()
 {
-    auto& scheduler = m_main.scheduler();
+    auto& scheduler = main.scheduler();
     for (int i = 0; i < totalcircs; ++i) {
         scheduler.killTweensOf(m_circles[size_t(i)].get());
         scheduler.tween(m_circles[size_t(i)], 1)
@@ -169,11 +168,5 @@ void qzLoading::startCircles()
 }
 
 void qzLoading::onAddedToStage() { startCircles(); }
-
-void qzLoading::onRemovedFromStage()
-{
-    for (auto& c : m_circles)
-        m_main.scheduler().killTweensOf(c.get());
-}
 
 } // namespace qz

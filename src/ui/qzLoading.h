@@ -1,7 +1,7 @@
 #pragma once
 // The loading overlay that covers the stage while content is fetched: a coloured screen with an
 // upper-case message, a notice line and a pulsing, turning rosette of eight circles.
-#include "runtime/DisplayObject.h"
+#include "ui/qzScreen.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ namespace qz {
 
 class qzMain;
 
-class qzLoading : public rt::DisplayObject {
+class qzLoading : public qzScreen {
 public:
     static constexpr int totalcircs = 8;
     static constexpr uint32_t kDefaultColor = 0x389968;
@@ -25,12 +25,10 @@ public:
     uint32_t color() const { return m_color; }
 
     void onAddedToStage() override;
-    void onRemovedFromStage() override;
 
 private:
     void startCircles();
 
-    qzMain& m_main;
     std::string txt;
     uint32_t m_color = kDefaultColor;
     std::shared_ptr<rt::TextField> m_txt;
