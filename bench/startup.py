@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times the desktop launcher from the outside, headless, against its embedded demo server.
 
-    bench/startup.py BUILD_DIR [RUNS]
+    bench/startup.py [--window] BUILD_DIR [RUNS]
 
 Two measurements, each over RUNS runs (default 20), reported as medians:
   - a run until "All Data loaded.": exec to the first present, exec to the loaded line, and the
@@ -10,6 +10,10 @@ Two measurements, each over RUNS runs (default 20), reported as medians:
     timestamped as it arrives on the pipe. Goals: loaded at most 60 ms after exec and at most
     30 ms after the first frame.
   - `--frames 1`: the wall time of the whole process, exit included. Goal: at most 50 ms.
+
+With --window the load runs in a real X window on a private Xvfb (the system clock drives app
+time, as for a person); without it headless, where app time is stepped 1/60 s a frame and each
+frame waits for the answers in flight. `--frames 1` is always headless.
 
 Every run gets a fresh data directory, so each is a first start. Only loopback traffic.
 """
@@ -32,11 +36,16 @@ def environment(build):
     return env
 
 
-def until_loaded(build, data_dir):
+def until_loaded(build, data_dir, display):
     env = environment(build)
     env["LD_PRELOAD"] = os.path.join(build, "bench", "libqz_present_probe.so")
+    args = [launcher(build), "--data-dir", data_dir]
+    if display:
+        env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11"})
+    else:
+        args.append("--headless")
     start = time.monotonic()
-    proc = subprocess.Popen([launcher(build), "--headless", "--data-dir", data_dir],
+    proc = subprocess.Popen(args,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, bufsize=0)
     first_present = loaded = None
     buffer = b""
@@ -73,20 +82,40 @@ def one_frame(build, data_dir):
     return (time.monotonic() - start) * 1e3
 
 
+def start_xvfb():
+    for n in range(140, 200):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            proc = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(50):
+                if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                    return proc, ":%d" % n
+                time.sleep(0.1)
+            proc.kill()
+    raise SystemExit("startup.py: no free X display for Xvfb")
+
+
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    window = "--window" in args
+    args = [a for a in args if a != "--window"]
+    if not args:
         raise SystemExit(__doc__)
-    build = sys.argv[1]
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    build = args[0]
+    runs = int(args[1]) if len(args) > 1 else 20
+    xvfb, display = start_xvfb() if window else (None, None)
     firsts, loads, walls = [], [], []
     with tempfile.TemporaryDirectory() as work:
         for i in range(runs):
-            first, loaded = until_loaded(build, os.path.join(work, "load%d" % i))
+            first, loaded = until_loaded(build, os.path.join(work, "load%d" % i), display)
             firsts.append(first)
             loads.append(loaded)
             walls.append(one_frame(build, os.path.join(work, "frame%d" % i)))
+    if xvfb:
+        xvfb.kill()
+        xvfb.wait()
     median = statistics.median
-    print("runs: %d (medians; min..max)" % runs)
+    print("runs: %d (medians; min..max), load %s" % (runs, "in an X window" if window else "headless"))
     print("exec to first present:            %6.1f ms  (%.1f..%.1f)" % (median(firsts), min(firsts), max(firsts)))
     print("exec to \"All Data loaded.\":       %6.1f ms  (%.1f..%.1f)" % (median(loads), min(loads), max(loads)))
     after = [l - f for f, l in zip(firsts, loads)]

@@ -10,6 +10,7 @@
 #include "runtime/Input.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
+#include "runtime/Scheduler.h"
 #include "runtime/Stage.h"
 
 #include <SDL.h>
@@ -26,6 +27,7 @@ DesktopApp::DesktopApp(const Options& options, rt::Runtime& runtime, SDL_Rendere
     , m_sdlRenderer(renderer)
     , m_renderer(renderer)
     , m_stepped(stepped)
+    , m_eventWait(renderer)
 {
     SDL_StartTextInput();
     if (!m_stepped) {
@@ -54,7 +56,9 @@ int DesktopApp::run()
     const bool paced = !(m_stepped && m_options.fast);
     int exitCode = 0;
     for (int frame = 0; !m_quit; ++frame) {
-        if (paced)
+        if (paced && !m_stepped)
+            sleepUntilWork(nextFrameMs, lastFrameMs);
+        else if (paced)
             waitUntil(nextFrameMs);
         drainEvents();
         if (m_quit)
@@ -66,7 +70,9 @@ int DesktopApp::run()
             m_needsDraw = true;
         if (m_stepped)
             waitForHttp();
-        if (rt::runFrame(m_runtime, dt) || m_needsDraw) {
+        const bool ran = rt::runFrame(m_runtime, dt);
+        m_lastTickRealMs = m_realTime.nowMs();
+        if (ran || m_needsDraw) {
             draw();
             SDL_RenderPresent(m_sdlRenderer);
             m_needsDraw = false;
@@ -123,7 +129,45 @@ void DesktopApp::waitForHttp()
         if (http.poll())
             m_needsDraw = true;
         else
-            SDL_Delay(1);
+            http.wait(m_noDescriptors, int(std::ceil(deadlineMs - m_realTime.nowMs())));
+    }
+}
+
+double DesktopApp::nextWorkMs(double nextFrameMs) const
+{
+    // Runs that count frames, replay touches or drive the robot keep every frame.
+    if (m_needsDraw || m_player || afterFrame || m_options.frames > 0)
+        return nextFrameMs;
+    const double seconds = m_runtime.scheduler.secondsUntilWork();
+    if (seconds <= 0)
+        return nextFrameMs;
+    if (std::isinf(seconds))
+        return seconds;
+    return std::max(nextFrameMs, m_lastTickRealMs + seconds * 1000);
+}
+
+void DesktopApp::sleepUntilWork(double nextFrameMs, double& lastFrameMs)
+{
+    for (;;) {
+        const double dueMs = nextWorkMs(nextFrameMs);
+        if (m_quit || m_realTime.nowMs() >= dueMs)
+            return;
+        const bool idle = dueMs > nextFrameMs;
+        m_eventWait.wait(m_runtime.http, std::isinf(dueMs) ? -1 : int(std::ceil(dueMs - m_realTime.nowMs())));
+        if (idle) {
+            // Nothing moved while the loop slept, so the scheduler can take the whole time in one
+            // tick: delayed calls that fell due run now, and what the events below start (a
+            // button's press tween) begins at the present moment instead of a capped jump later.
+            const double nowMs = m_runtime.clock.nowMs();
+            if (m_runtime.scheduler.tick((nowMs - lastFrameMs) / 1000.0))
+                m_needsDraw = true;
+            lastFrameMs = nowMs;
+            m_lastTickRealMs = m_realTime.nowMs();
+        }
+        drainEvents();
+        // An answer is read as soon as its bytes arrive, and a callback's next request starts now.
+        if (m_runtime.http.poll())
+            m_needsDraw = true;
     }
 }
 
@@ -133,9 +177,9 @@ void DesktopApp::waitUntil(double deadlineMs)
         double remaining = deadlineMs - m_realTime.nowMs();
         if (remaining <= 0 || m_quit)
             return;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, int(std::ceil(remaining))))
-            handleEvent(event);
+        // Stepped frames take their answers in waitForHttp, at a set point of the frame.
+        m_eventWait.waitForEvents(int(std::ceil(remaining)));
+        drainEvents();
     }
 }
 

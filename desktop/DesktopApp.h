@@ -3,12 +3,15 @@
 // keyboard hooks, the replayed touches of --play, and a redraw only when something changed.
 //
 // Time runs in one of two modes:
-//  - In a window, app time is the system's clock and frames are paced at 60 a second; the loop
-//    sleeps in SDL_WaitEventTimeout between them.
+//  - In a window, app time is the system's clock and frames are paced at 60 a second while
+//    anything moves. Otherwise the loop sleeps until the next delayed call, an event or an HTTP
+//    socket (EventWait.h): an idle app wakes for nothing and presents nothing, and an answer is
+//    read as its bytes arrive rather than at the next frame.
 //  - Headless, app time is a stepped clock that advances exactly 1/60 s a frame (as in the test
 //    harness), and each frame first waits for the HTTP answers in flight, so what a frame sees
 //    does not depend on the machine's or the network's speed. Frames are paced at 60 a second
 //    of real time, or with --fast not at all.
+#include "EventWait.h"
 #include "KeyboardHooks.h"
 #include "Options.h"
 
@@ -18,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Renderer;
@@ -60,7 +64,14 @@ private:
     void startReplay();
     void waitForHttp();
 
+    // Sleeps until deadlineMs (real time), handling events as they come.
     void waitUntil(double deadlineMs);
+    // When the next frame is due in a window: the next frame's time while something moves, the
+    // next delayed call's otherwise, infinity when nothing is pending.
+    double nextWorkMs(double nextFrameMs) const;
+    // Sleeps until nextWorkMs, delivering events and HTTP answers as they arrive; catches the
+    // scheduler up after an idle sleep.
+    void sleepUntilWork(double nextFrameMs, double& lastFrameMs);
     void drainEvents();
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
@@ -74,6 +85,9 @@ private:
     rt::Renderer m_renderer;
     SteppedClock* m_stepped;
     rt::SystemMonotonicClock m_realTime; // paces frames in both modes
+    EventWait m_eventWait;
+    std::vector<rt::WaitDescriptor> m_noDescriptors;
+    double m_lastTickRealMs = 0; // when the scheduler last ticked, on m_realTime
     TouchPlayer* m_player = nullptr;
     TouchRecorder* m_recorder = nullptr;
     bool m_quit = false;
