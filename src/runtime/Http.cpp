@@ -207,7 +207,10 @@ std::string configure(Transfer& transfer, const HttpRequest& request)
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Not brotli: a server that compresses on the fly at brotli's default quality spends about
+    // 1 ms per kilobyte (the launcher's demo server took longer per table than the transfer),
+    // and on tables this small gzip's output is nearly as short.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "qz");
 
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyBytes);
