@@ -179,7 +179,7 @@ void qzMain::logC(const std::string& text)
 
 void qzMain::showDebug()
 {
-    // The test reminder joins this once reminders exist.
+    sendTestNotification();
     if (m_console)
         m_console->visible = true;
 }

@@ -102,6 +102,11 @@ public:
     bool isShowMoodGame() const;
     bool getTimeSinceMood() const;
 
+    // The menus' targets (qzMainMenus.cpp).
+    void createLangMenu();
+    // The intake view, from the main menu.
+    void createGenderMenu();
+
     // Level flow (qzMainFlow.cpp).
     void gameTap(int level);
     void createLevel(bool skipTutorial = false);
@@ -114,7 +119,7 @@ public:
     bool isAssessmentLevel(int level) const;
     void eQuitGame(qzGame* game = nullptr);
     void proceedToMap(qzGame* game = nullptr, bool quit = false);
-    // A reminder that repeats a statement the user chose.
+    // A reminder that repeats a statement the user chose, as its card showed it (qzMainEngagement.cpp).
     void sendDailyCorrectStatementPush(const std::string& text);
     // The mood check-in's choice (1 to 5) and the intake view's (gender index 0 to 2).
     void onMoodSelect(qzGame* game, int mood = 0);
@@ -173,6 +178,17 @@ public:
     void trackView(const std::string& name);
     void trackEvent(const std::string& category, const std::string& action, const std::string& label = "", double value = -1);
 
+    // Reminders, the rating prompt and links (qzMainEngagement.cpp).
+    void sendDailyNotification();
+    void sendTestNotification();
+    // Switches reminders on or off; returns the state now in force.
+    bool setPushNotificationsOnDevice(bool on = true);
+    void initRatings();
+    void gotoSurvey();
+    void gotoLink(const std::string& entryName);
+    void gotoSendToFriend();
+    void gotoRateApp();
+
     // Services.
     rt::Runtime& runtime() { return m_rt; }
     rt::Scheduler& scheduler();
@@ -215,6 +231,8 @@ private:
     void loadSounds();
     void startDebugConsole();
     void startNotifications();
+    // Hands an address to the system; only http, https and mailto ones are opened.
+    void openOutside(const std::string& url);
 
     rt::Runtime& m_rt;
     qzSettings m_settings;

@@ -10,6 +10,7 @@
 #include "ui/qzUtils.h"
 
 #include <cctype>
+#include <exception>
 #include <utility>
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -153,6 +154,7 @@ void qzMain::readMasterTable(const Table& table, bool fellBack)
             + (m_appState->isRTL ? ", right to left." : "."));
         getData();
         setupAppVariables();
+        initRatings();
         return;
     }
     checkLanguageType();
@@ -195,6 +197,12 @@ void qzMain::onAllDataLoaded()
     std::string menu = getAppText("menu buttons", true);
     if (menu != kMissingText && menu.size() > 8)
         menuButtons = splitAtCommas(menu);
+    try {
+        sendDailyNotification();
+    } catch (const std::exception& e) {
+        // Loading counts as finished all the same.
+        logC(std::string("Send daily notification error: ") + e.what());
+    }
     // A preview starts its level once, at the first load.
     if (m_settings.startLevel > 0) {
         int level = std::exchange(m_settings.startLevel, 0);
@@ -259,6 +267,7 @@ void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
         content.dataURL = getAppText("statements", true);
         checkLanguageType();
         setupAppVariables();
+        initRatings();
         content.apps = { response.dump() };
         getData();
     } else if (LOADING_PHASE == "MAP") {
@@ -337,7 +346,8 @@ void qzMain::selectGender(const std::string& id)
 
 void qzMain::selectLanguage(const std::string& code)
 {
-    removeMenu();
+    // The button rolls back too, or its grown backdrop would hide the reloaded map.
+    removeMenuPre();
     if (rt::DisplayObject* langMenu = childByName("submenu"))
         removeChild(langMenu);
     m_appState->currentLang = code;

@@ -372,9 +372,4 @@ void qzMain::onAgeGenderSelect(qzGame* view, double age, int gender, const std::
     proceedToMap();
 }
 
-void qzMain::sendDailyCorrectStatementPush(const std::string& text)
-{
-    logC("sendDailyCorrectStatementPush: reminders are not part of this build yet (\"" + text + "\").");
-}
-
 } // namespace qz

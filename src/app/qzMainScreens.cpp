@@ -312,7 +312,7 @@ void qzMain::removeMenu() { removeNamed(*this, "menu"); }
 void qzMain::createMenu()
 {
     removeLangMenu();
-    auto menu = std::make_shared<qzMenu>(*this);
+    auto menu = std::make_shared<qzMenu>(*this, menuButton());
     trackView("Main Menu");
     addChild(menu);
 }

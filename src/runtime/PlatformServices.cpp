@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 namespace rt {
 
@@ -42,6 +43,21 @@ bool isOpenableUrl(const std::string& url)
         return !rest.empty();
     return false;
 }
+
+void DesktopNotifications::schedule(const LocalNotification& n)
+{
+    std::time_t seconds = std::time_t(n.fireAtEpochMs / 1000);
+    std::tm utc {};
+    gmtime_r(&seconds, &utc);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    devLog("reminder (desktop: logged, not scheduled): #" + std::to_string(n.id) + " at " + when + ": " + n.title + " | "
+        + n.message);
+}
+
+void DesktopNotifications::cancel(int id) { devLog("reminder (desktop: logged): #" + std::to_string(id) + " cancelled"); }
+
+void DesktopNotifications::cancelAll() { devLog("reminder (desktop: logged): all cancelled"); }
 
 bool DesktopUrlOpener::open(const std::string& url)
 {

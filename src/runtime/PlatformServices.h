@@ -39,6 +39,9 @@ struct RatingPromptConfig {
     std::string title, message, rateLabel, laterLabel, cancelLabel;
     std::string storeId;
     std::string storeType; // "apple" or "google"
+    bool automaticPrompting = true; // the service shows the prompt itself when the counts are reached
+    bool promptAgainForNewVersion = false; // after the user has rated
+    bool onlyLatestVersion = false; // prompt only while this is the store's latest version
 };
 
 class RatingPrompt {
@@ -67,14 +70,16 @@ public:
 // Whether an address may be opened outside the app: http, https or mailto only.
 bool isOpenableUrl(const std::string& url);
 
+// The desktop shows no reminders: it writes what a phone would schedule or cancel to the
+// developer log, so a preview shows the reminders' texts and times.
 class DesktopNotifications final : public Notifications {
 public:
     bool available() const override { return false; }
     void initialise() override { }
     void registerChannel(const std::string&, const std::string&, const std::string&) override { }
-    void schedule(const LocalNotification&) override { }
-    void cancel(int) override { }
-    void cancelAll() override { }
+    void schedule(const LocalNotification&) override;
+    void cancel(int id) override;
+    void cancelAll() override;
 };
 
 class DesktopRatingPrompt final : public RatingPrompt {
