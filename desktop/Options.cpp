@@ -192,7 +192,9 @@ std::string usageText()
            "                     every level could be finished (best with --headless --fast)\n"
            "  --autoplay-passes N  with --autoplay: play it all through N times in one run (a soak),\n"
            "                     printing the resident memory after each pass\n"
-           "  --help             show this text\n";
+           "  --help             show this text\n"
+           "Reminders are not shown on the desktop: each one a phone would schedule (or cancel) is\n"
+           "written to standard error as a \"reminder (desktop: logged, ...)\" line.\n";
 }
 
 } // namespace desktop
