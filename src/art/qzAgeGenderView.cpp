@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kTextLeft = 40;
 constexpr double kTextWidth = 560;
-constexpr double kGenderTop = 650;
+constexpr double kGenderTop = 676;
 
 std::shared_ptr<rt::TextField> title(double size, double top)
 {
@@ -50,7 +50,7 @@ std::shared_ptr<rt::Clip> makeQzAgeGenderView(const ArtLibrary& library)
         { "age", age },
         { "b1", buttonAt(160, stepperTop) },
         { "b2", buttonAt(480, stepperTop) },
-        { "title_gender", title(28, 586) },
+        { "title_gender", title(28, 584) },
         { "b_male", buttonAt(120, kGenderTop) },
         { "b_female", buttonAt(320, kGenderTop) },
         { "b_other", buttonAt(520, kGenderTop) },

@@ -4,7 +4,7 @@
 // screen's green background (the screen draws the background itself).
 //
 //   origin  the top-left corner of the 640-unit layout (the screen scales it by s)
-//   size    640 x 730 design units (content y 90..730), so it fits a 4:3 tablet's 853 units
+//   size    640 x 756 design units (content y 90..756), so it fits a 4:3 tablet's 853 units
 //   parts   Text fields (white, centred, wrapping, x 40..600 unless said otherwise):
 //             title         34 units, from y 90
 //             title_name    28 units, from y 236
@@ -19,7 +19,8 @@
 //           re-centring, so each stays centred where a kIntakeButtonWidth-wide button placed at
 //           the placeholder is centred (top edge at the placeholder):
 //             b1 (minus) centred on x 160, b2 (plus) on x 480, level with the disc
-//             b_male on x 120, b_female on x 320, b_other on x 520, top at y 650
+//             b_male on x 120, b_female on x 320, b_other on x 520, top at y 676 (room for a
+//             two-line gender title)
 //   frames  none
 #include "ArtLibrary.h"
 #include "runtime/Clip.h"
@@ -32,6 +33,7 @@ namespace art {
 inline constexpr double kIntakeButtonWidth = 148.75; // the push button's background as drawn
 inline constexpr double kIntakeButtonHeight = 74;
 inline constexpr rt::Point kAgeCentre { 320, 504 };
+inline constexpr double kIntakeLayoutHeight = 756; // from the layout's top to the buttons' bottom
 
 std::shared_ptr<rt::Clip> makeQzAgeGenderView(const ArtLibrary& library);
 

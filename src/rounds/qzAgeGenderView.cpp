@@ -12,6 +12,7 @@
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz {
@@ -53,6 +54,8 @@ void qzAgeGenderView::prepare()
     addChildAtBottom(bgshape);
     m_view = art::makeQzAgeGenderView(main.artLibrary());
     m_view->name = "view";
+    // The layout stands in the middle of taller screens rather than at their top.
+    m_view->y = std::max(0.0, (H() / s() - art::kIntakeLayoutHeight) / 2);
     addChild(m_view);
 
     for (const std::string& piece : splitAtCommas(main.getAppText("ask user details", true)))
