@@ -6,6 +6,7 @@
 
 #include "art/ArtLibrary.h"
 #include "art/bMenu.h"
+#include "art/bMenuItem.h"
 #include "art/qzAgeGenderView.h"
 #include "art/qzArrow.h"
 #include "art/qzAssessmentIndicator.h"
@@ -102,6 +103,7 @@ const std::vector<ClipCase>& clipCases()
         { "qzMapPositionInd", makeQzMapPositionInd, { "txt" }, {}, { "txt" } },
         { "qzOnboard", makeQzOnboard, { "bg", "tf_0_sp", "b_next" }, {}, { "tf_0_sp" } },
         { "bMenu", makeBMenu, { "bg", "txt" }, { { "", { "off", "on" } }, { "bg", {} } }, { "txt" } },
+        { "bMenuItem", makeBMenuItem, { "bg", "bg/fill", "txt" }, { { "", bMenuItemLooks() } }, { "txt" } },
         { "qzTutorial", makeQzTutorial, { "bg", "b_next" }, { { "", { "page1", "page2", "page3", "page4", "page5" } } },
             allTutorialFields() },
         { "qzArrow", makeQzArrow, { "art" }, {} },
@@ -180,6 +182,8 @@ TEST(ArtClips, FramesShowOnlyTheirLook)
         { "qzMapSegment", "colorscale", "off", { "scale" }, { "mark" } },
         { "bMenu", "", "off", { "bg", "open" }, { "close", "txt" } },
         { "bMenu", "", "on", { "bg", "close", "txt" }, { "open" } },
+        { "bMenuItem", "", "b sound off", { "bg", "icon_sound_off", "txt" }, { "icon_sound_on", "icon_generic" } },
+        { "bMenuItem", "", "b generic", { "bg", "icon_generic", "txt" }, { "icon_map", "icon_lang_on" } },
         { "qzQuizItem", "", "plain", { "tile", "num", "txt" }, { "pic_face1", "pic_face5", "pic_rain" } },
         { "qzQuizItem", "", "face1", { "tile", "pic_face1", "txt" }, { "num", "pic_face2", "pic_face5" } },
         { "qzQuizItem", "", "face5", { "tile", "pic_face5", "txt" }, { "num", "pic_face1", "pic_face4" } },
@@ -337,6 +341,7 @@ TEST(ArtClips, OriginsAreWhereScreensPutThem)
         { "qzQuizRow", Anchor::TopCentre },
         { "qzQuizItem", Anchor::TopCentre },
         { "bMenu", Anchor::TopLeft },
+        { "bMenuItem", Anchor::TopLeft },
         { "qzMapSegment", Anchor::TopLeft },
         { "qzAssessmentIndicator", Anchor::BottomCentre },
         { "qzEmojiRow", Anchor::Centre },
