@@ -23,6 +23,7 @@ DesktopServices::DesktopServices(const Options& options, int stageWidth, int sta
     , m_sound(m_assetsDir)
     , m_device(options.locale)
     , m_random(seedOf(options))
+    , m_urls(options.headless ? static_cast<rt::UrlOpener&>(m_loggedUrls) : m_desktopUrls)
     , m_analytics(m_http)
     , m_stage(rt::make<rt::Stage>(stageWidth, stageHeight))
     , m_input(*m_stage, &clock())

@@ -57,7 +57,10 @@ private:
     rt::Random m_random;
     rt::DesktopNotifications m_notifications;
     rt::DesktopRatingPrompt m_rating;
-    rt::DesktopUrlOpener m_urls;
+    rt::DesktopUrlOpener m_desktopUrls;
+    rt::LoggedUrlOpener m_loggedUrls;
+    // A headless run only logs the addresses it would open.
+    rt::UrlOpener& m_urls;
     rt::HttpAnalyticsTransport m_analytics;
     rt::AppLifecycle m_lifecycle;
     std::shared_ptr<rt::Stage> m_stage;

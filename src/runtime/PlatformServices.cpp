@@ -74,4 +74,14 @@ bool DesktopUrlOpener::open(const std::string& url)
     return true;
 }
 
+bool LoggedUrlOpener::open(const std::string& url)
+{
+    if (!isOpenableUrl(url)) {
+        devLog("url: refused to open " + url);
+        return false;
+    }
+    devLog("url: would open (headless, not opened) " + url);
+    return true;
+}
+
 } // namespace rt

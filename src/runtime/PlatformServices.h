@@ -94,6 +94,13 @@ public:
     bool open(const std::string& url) override;
 };
 
+// Writes what would be opened to the developer log and opens nothing: headless runs (previews,
+// the robot player) must not start a browser or a mail program, nor send anything off the machine.
+class LoggedUrlOpener final : public UrlOpener {
+public:
+    bool open(const std::string& url) override;
+};
+
 class HttpClient;
 
 // Sends analytics payloads as HTTP POST through the runtime's client.

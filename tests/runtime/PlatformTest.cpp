@@ -78,6 +78,17 @@ TEST(DesktopUrlOpener, RefusesOtherSchemesWithADeveloperLine)
     }
 }
 
+TEST(LoggedUrlOpener, WritesWhatItWouldOpenAndOpensNothing)
+{
+    rt::LoggedUrlOpener opener;
+    LogCapture log;
+    EXPECT_TRUE(opener.open("https://example.org/survey?a=1"));
+    EXPECT_FALSE(opener.open("file:///etc/passwd"));
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("not opened) https://example.org/survey?a=1"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[1].find("refused"), std::string::npos) << log.lines[1];
+}
+
 TEST(DesktopDevice, LocaleFromTheEnvironmentOrEnglish)
 {
     struct Case {

@@ -13,7 +13,11 @@
 #include "runtime/TextField.h"
 #include "runtime/Tween.h"
 #include "state/qzAppState.h"
+#include "runtime/Scheduler.h"
+#include "ui/bMenu.h"
+#include "ui/bMenuItem.h"
 #include "ui/qzButton.h"
+#include "ui/qzMenu.h"
 #include "ui/qzMessage.h"
 
 #include <cmath>
@@ -394,6 +398,8 @@ bool RobotPlayer::actOnMap()
         m_nextLevel = 1;
         return true;
     }
+    if (m_nextLevel > state.TOTAL_LEVELS && !m_toured && tourTheMenu())
+        return true;
     if (m_nextLevel > state.TOTAL_LEVELS) {
         if (rounds > 1)
             m_print("robot: pass " + std::to_string(rounds) + " of " + std::to_string(rounds) + " done, resident memory "
@@ -433,6 +439,43 @@ bool RobotPlayer::actOnMap()
     // The first tap makes the level current, the second starts it.
     tapAt(p);
     m_waitFrames = 40;
+    return true;
+}
+
+bool RobotPlayer::tourTheMenu()
+{
+    qz::bMenu* button = m_main.menuButton();
+    if (!button)
+        return false;
+    if (button->isAnimating)
+        return true; // wait for the button's growing or shrinking
+    rt::DisplayObject* menu = m_main.childByName("menu");
+    // The language menu (the language entry) and the switches leave a menu open: the button
+    // closes it (from the language menu it opens the main menu, which the next tap closes).
+    if (m_main.childByName("submenu") || (menu && m_menuEntry >= m_main.menuButtons.size()))
+        return tapAt(centreOf(*button)), true;
+    if (m_menuEntry >= m_main.menuButtons.size()) {
+        m_toured = true;
+        m_print("robot: opened " + std::to_string(m_main.menuButtons.size()) + " menu entries");
+        return false;
+    }
+    if (!menu)
+        return tapAt(centreOf(*button)), true;
+    auto* entries = menu->as<qz::qzMenu>();
+    qz::bMenuItem* entry = entries ? entries->entry(m_main.menuButtons[m_menuEntry]) : nullptr;
+    if (!entry) {
+        ++m_menuEntry; // an entry the menu does not show
+        return true;
+    }
+    // Every entry has unrolled and stands still.
+    for (qz::bMenuItem* e : entries->entries())
+        if (!settled(e) || m_rt.scheduler.isTweening(e))
+            return true;
+    ++m_menuEntry;
+    if (!tap(entry))
+        return true;
+    // What an entry opens (a message, the tutorial, the intake view) is answered like any screen.
+    m_waitFrames = 60;
     return true;
 }
 

@@ -63,6 +63,9 @@ private:
     bool playSelection(qz::qzGame& round);
     bool answerResult(qz::qzGame& round);
     bool actOnMap();
+    // Once every level is finished: every main-menu entry opened once, the menu closed again.
+    // Returns false once the tour is over.
+    bool tourTheMenu();
     bool actOnIntake(rt::DisplayObject& intake);
     void noteRound(qz::qzGame& round);
     void finishLevel();
@@ -92,6 +95,8 @@ private:
     std::optional<LevelRun> m_run;
     int m_nextLevel = 1;
     int m_roundsDone = 0;
+    size_t m_menuEntry = 0; // the next main-menu entry of the tour
+    bool m_toured = false;
     std::vector<LevelRun> m_done;
     // Weak, so that a new object at a freed one's address is not taken for it.
     std::weak_ptr<const void> m_lastCard;
