@@ -7,7 +7,7 @@
 # TARGET is one of: table userdata toolbox html content. The build directory is build-fuzz (or
 # $QZ_FUZZ_DIR). New inputs collect in DIR/corpus-TARGET; the committed corpus in
 # tests/fuzz/corpus/TARGET is read, never written, until `merge` adds to it only the inputs that
-# bring new coverage. A finding is saved as DIR/finding-TARGET-*: add it to the committed corpus
+# reach code it does not reach yet. A finding is saved as DIR/finding-TARGET-*: add it to the committed corpus
 # (named repro-<what it shows>) once it is mended, so the corpus replay under CTest keeps it found.
 # Several targets may run at once (one core each); their builds take turns.
 set -euo pipefail
@@ -42,7 +42,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # Inputs stay small: the formats' faults show in a few KB, and small inputs keep the runs fast.
 common=(-max_len=4096 -timeout=10 -rss_limit_mb=2048)
 if [ "$mode" = merge ]; then
-  exec "$binary" "${common[@]}" -merge=1 "$@" "$committed" "$found"
+  # New edges only, not new hit counts: that keeps the committed corpus to a few dozen KB.
+  exec "$binary" "${common[@]}" -merge=1 -use_counters=0 "$@" "$committed" "$found"
 fi
 exec "$binary" "${common[@]}" -max_total_time="$mode" -print_final_stats=1 \
   -artifact_prefix="$dir/finding-$target-" "$@" "$found" "$committed"
