@@ -194,7 +194,8 @@ std::string usageText()
            "                     printing the resident memory after each pass\n"
            "  --help             show this text\n"
            "Reminders are not shown on the desktop: each one a phone would schedule (or cancel) is\n"
-           "written to standard error as a \"reminder (desktop: logged, ...)\" line.\n";
+           "written to standard error as a \"reminder (desktop: logged, ...)\" line. Headless runs\n"
+           "open no links either: each is written to standard error as a \"url: would open\" line.\n";
 }
 
 } // namespace desktop
