@@ -115,11 +115,14 @@ TEST_P(TableFailureTest, ShowsItsMessageAndOkRepeatsOnlyTheFailedStep)
         f.server.failNext(key, ServerFault::OverCap);
     if (c.failure == Failure::Drip)
         f.server.failNext(key, ServerFault::Drip);
+    // Short limits only where the failure is a slow answer: elsewhere a loaded machine (a TLS
+    // handshake under the sanitizers) must not turn the failure into a time-out.
+    const bool slow = c.failure == Failure::Stall || c.failure == Failure::Drip;
     f.start([&](qz::qzMain& app) {
-        app.tableIdleTimeoutMs = 300;
+        app.tableIdleTimeoutMs = slow ? 300 : 5000;
         app.tableMaxBodyBytes = 4096;
         // 20 bytes a second against at least 100 over 400 ms; every table here arrives at once.
-        app.tableLowSpeedWindowMs = 400;
+        app.tableLowSpeedWindowMs = slow ? 400 : 5000;
     });
 
     ASSERT_TRUE(f.waitForMessage()) << f.h.describeTree();

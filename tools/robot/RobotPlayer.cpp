@@ -452,15 +452,17 @@ bool RobotPlayer::tourTheMenu()
     rt::DisplayObject* menu = m_main.childByName("menu");
     // The language menu (the language entry) and the switches leave a menu open: the button
     // closes it (from the language menu it opens the main menu, which the next tap closes).
+    // The button is tapped at its corner: while a menu is open its backdrop covers the stage.
+    const rt::Point corner { m_main.buttonSize / 2, m_main.buttonSize / 2 };
     if (m_main.childByName("submenu") || (menu && m_menuEntry >= m_main.menuButtons.size()))
-        return tapAt(centreOf(*button)), true;
+        return tapAt(corner);
     if (m_menuEntry >= m_main.menuButtons.size()) {
         m_toured = true;
         m_print("robot: opened " + std::to_string(m_main.menuButtons.size()) + " menu entries");
         return false;
     }
     if (!menu)
-        return tapAt(centreOf(*button)), true;
+        return tapAt(corner);
     auto* entries = menu->as<qz::qzMenu>();
     qz::bMenuItem* entry = entries ? entries->entry(m_main.menuButtons[m_menuEntry]) : nullptr;
     if (!entry) {
