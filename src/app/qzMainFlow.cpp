@@ -13,6 +13,7 @@
 #include "rounds/qzGameSelectPositive.h"
 #include "rounds/qzGameSelectToolbox.h"
 #include "rounds/qzGameWaves.h"
+#include "runtime/NumberText.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Utf8.h"
 #include "state/qzAppState.h"
@@ -150,7 +151,7 @@ bool qzMain::isAssessmentLevel(int level) const
 void qzMain::endGame(qzGame& round, double seconds, bool skipped)
 {
     qzAppState& s = *m_appState;
-    s.GAME_NUM += 1;
+    s.GAME_NUM = rt::saturatedIncrement(s.GAME_NUM);
     s.timeTaken = wholePart(seconds);
     setAttribute(s.element("totalgames"), "num", s.GAME_NUM);
     s.writeAppState();
@@ -186,7 +187,8 @@ void qzMain::setAssessmentScore(int score)
 {
     qzAppState& s = *m_appState;
     std::vector<std::string> range = splitAtCommas(getLevelData(s.CURRENT_LEVEL, "as range"));
-    int stored = score - cellWhole(range.front());
+    // In doubles, so a range's bottom near the end of int's range cannot wrap the difference.
+    int stored = wholePart(double(score) - double(cellWhole(range.front())));
     s.updateLevelScore(s.CURRENT_LEVEL, s.timeTaken, 0, 0, stored);
     s.updateAssessmentScore(score);
 }

@@ -74,6 +74,11 @@ void qzGame::prepare()
         double kept = double(state.toolboxStatements().size());
         gameGoal = std::min(gameGoal, kept);
     }
+    // A goal of no card (a missing or zero "num correct") would divide the progress by zero.
+    if (gameGoal < 1) {
+        main.logC("Level " + std::to_string(state.CURRENT_LEVEL) + ": \"num correct\" gives no goal; the round asks for one card.");
+        gameGoal = 1;
+    }
     state.resetGameEndStatements();
 
     double ratio = cellNumber(levelData("positive ratio"));
@@ -105,15 +110,26 @@ double qzGame::getMoodFactor() const
 void qzGame::addBackground()
 {
     addRects();
-    bgshape = std::make_shared<rt::Shape>("bg");
-    // Taller than the stage, so a card thrown over an edge never uncovers what lies beneath.
-    bgshape->rect(0, 0, W(), H() + 400, default_bg_color);
-    addChildAtBottom(bgshape);
+    addFlatBackground(default_bg_color);
     // The colour walks from the start colour to the win colour as the goal comes closer.
     tintTween = scheduler().tweenHandle(bgshape, 1);
     tintTween->tint(win_bg_color, 1).ease(rt::Ease::Linear).paused(true);
     tintTween->setProgress(gameProgress);
     addIcons();
+}
+
+void qzGame::addFlatBackground(uint32_t colour, double scale)
+{
+    bgshape = std::make_shared<rt::Shape>("bg");
+    // Taller than the stage, so a card thrown over an edge never uncovers what lies beneath.
+    bgshape->rect(0, 0, W() / scale, (H() + 400) / scale, colour);
+    addChildAtBottom(bgshape);
+}
+
+void qzGame::addLevelColourBackground()
+{
+    win_bg_color = main.getLevelColor(main.appState().CURRENT_LEVEL);
+    addFlatBackground(win_bg_color);
 }
 
 void qzGame::addIcons()

@@ -135,6 +135,11 @@ protected:
     // Makes the card touchable the way every round's cards are.
     void listenToCard(const std::shared_ptr<qzBlock>& card);
     void addBackground();
+    // The round's background: a flat rectangle under everything, as wide as the stage and 400
+    // taller, in the units of a round shown at `scale`.
+    void addFlatBackground(uint32_t colour, double scale = 1);
+    // The same in the current level's colour, which is then also the win colour.
+    void addLevelColourBackground();
     void addIcons();
     void winAnimation();
     void onGameOver();

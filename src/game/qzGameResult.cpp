@@ -154,11 +154,7 @@ void qzGame::prepareSelection()
 {
     gameGoal = 1;
     realScale = qzMain::getRealScale();
-    const uint32_t colour = main.getLevelColor(main.appState().CURRENT_LEVEL);
-    win_bg_color = colour;
-    bgshape = std::make_shared<rt::Shape>("bg");
-    bgshape->rect(0, 0, W(), H() + 400, colour);
-    addChildAtBottom(bgshape);
+    addLevelColourBackground();
 }
 
 std::vector<std::shared_ptr<qzBlock>> qzGame::createOfferBlocks(const std::vector<std::string>& texts)

@@ -49,9 +49,7 @@ void qzAgeGenderView::prepare()
     realScale = qzMain::getRealScale();
     gameGoal = 1;
     // The view is shown at the real scale; its background covers the stage in the view's units.
-    bgshape = std::make_shared<rt::Shape>("bg");
-    bgshape->rect(0, 0, W() / s(), (H() + 400) / s(), 0x369968);
-    addChildAtBottom(bgshape);
+    addFlatBackground(0x369968, s());
     m_view = art::makeQzAgeGenderView(main.artLibrary());
     m_view->name = "view";
     // The layout stands in the middle of taller screens rather than at their top.

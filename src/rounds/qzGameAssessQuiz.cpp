@@ -30,12 +30,8 @@ void qzGameAssessQuiz::prepare()
 {
     qzAppState& state = main.appState();
     realScale = qzMain::getRealScale();
-    gameGoal = state.CURRENT_LEVEL_BLOCKS_GOAL;
-    const uint32_t colour = main.getLevelColor(state.CURRENT_LEVEL);
-    win_bg_color = colour;
-    bgshape = std::make_shared<rt::Shape>("bg");
-    bgshape->rect(0, 0, W(), H() + 400, colour);
-    addChildAtBottom(bgshape);
+    gameGoal = std::max(1, state.CURRENT_LEVEL_BLOCKS_GOAL); // a goal of no statement could never end
+    addLevelColourBackground();
     options = std::max(0, cellWhole(levelData("as num options")));
     std::string question = levelData("as question");
     if (state.isRTL)

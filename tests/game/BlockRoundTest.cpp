@@ -133,6 +133,22 @@ TEST(BlockRound, TheKindOfCardFollowsTheRatioAndTheLastCardRule)
     }
 }
 
+TEST(BlockRound, ALevelWithoutAGoalAsksForOneCard)
+{
+    for (const char* goal : { "", "0", "-3", "many" }) {
+        SCOPED_TRACE(goal);
+        RoundFixture f(RoundFixture::levels({ { "num correct", goal } }));
+        ASSERT_TRUE(f.startLevel(1));
+        EXPECT_EQ(f.round()->gameGoal, 1);
+        f.app.h.advanceSeconds(1.1);
+        f.playCardCorrectly();
+        f.app.h.advanceFrames(1);
+        EXPECT_FALSE(f.round()->gameOn);
+        ASSERT_NE(f.round()->childByName("correct_rect_1"), nullptr);
+        EXPECT_NEAR(f.round()->childByName("correct_rect_1")->width(), f.W(), 0.01);
+    }
+}
+
 TEST(BlockRound, PositiveChanceTakesTheMoodFactorExceptAtZeroAndOne)
 {
     struct Case {
