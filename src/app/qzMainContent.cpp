@@ -6,6 +6,7 @@
 
 #include "runtime/Http.h"
 #include "runtime/Log.h"
+#include "state/StoredJson.h"
 #include "state/qzAppState.h"
 #include "ui/qzUtils.h"
 
@@ -18,6 +19,9 @@
 namespace qz {
 
 namespace {
+
+// An answer of the gateway is an object or array of records of plain values.
+constexpr int kGatewayMaxDepth = 4;
 constexpr const char* kIoFailure = "Oops, seems like a data loading error. Can you please try to re-connect, then tap to retry?";
 constexpr const char* kSecurityFailure = "Oops, looks like a network security problem. Can you please try to re-connect, then tap to retry?";
 constexpr const char* kOtherFailure = "Oops, looks like a connection problem. Can you please try to re-connect, then tap to retry?";
@@ -240,9 +244,13 @@ void qzMain::getGatewayData(const std::string& url, const std::string& phase, in
 
 void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
 {
-    nlohmann::json response = nlohmann::json::parse(body, nullptr, false);
+    // The gateway's answers are a few levels deep; a deeper one is refused while it is parsed, as
+    // its copies would otherwise recurse once per level.
+    std::string error;
+    std::optional<nlohmann::json> parsed = parseBoundedJson(body, kGatewayMaxDepth, error);
+    nlohmann::json response = parsed ? std::move(*parsed) : nlohmann::json(nlohmann::json::value_t::discarded);
     if (response.is_discarded()) {
-        logC("The gateway answered with something that is not JSON (phase " + LOADING_PHASE + ").");
+        logC("The gateway answered with something that is not JSON (phase " + LOADING_PHASE + "): " + error);
         if (LOADING_PHASE != "LEVEL")
             showLoadFailure(kGatewayFailure);
         return;

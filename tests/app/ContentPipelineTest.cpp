@@ -508,7 +508,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, GatewayFailureTest,
         GatewayFailureCase { "MasterHttp500", "gateway", std::nullopt, qztest::kGatewayFailure },
         GatewayFailureCase { "MapHttp500", "gateway:map", std::nullopt, qztest::kGatewayFailure },
         GatewayFailureCase { "MasterWithoutTexts", "gateway", R"({"error":"unknown bundle"})", qztest::kGatewayFailure },
-        GatewayFailureCase { "MapWithoutLevels", "gateway:map", "[]", qztest::kNoLevelsFailure }),
+        GatewayFailureCase { "MapWithoutLevels", "gateway:map", "[]", qztest::kNoLevelsFailure },
+        // Nested far deeper than any answer: refused while it is parsed, not copied level by level.
+        GatewayFailureCase { "MapNestedDeep", "gateway:map", std::string(60000, '[') + std::string(60000, ']'), qztest::kGatewayFailure }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentPipelineGatewayTest, LevelAnswersReplaceTheRecordOrAreLogged)
