@@ -166,6 +166,9 @@ std::vector<TextRun> parseTextHtml(std::string_view html)
         out.text(pending);
         pending.clear();
     };
+    // A '<' after the last '>' starts no tag: knowing where that is keeps a text of many '<'
+    // without a '>' linear instead of searching to its end from each of them.
+    const size_t lastClose = html.rfind('>');
     for (size_t i = 0; i < html.size();) {
         char c = html[i];
         if (c == '&') {
@@ -174,7 +177,7 @@ std::vector<TextRun> parseTextHtml(std::string_view html)
                 continue;
             }
         }
-        size_t close = c == '<' ? html.find('>', i) : std::string_view::npos;
+        size_t close = c == '<' && lastClose != std::string_view::npos && i < lastClose ? html.find('>', i) : std::string_view::npos;
         if (close == std::string_view::npos) {
             pending += c;
             ++i;

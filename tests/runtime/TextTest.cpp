@@ -299,6 +299,16 @@ TEST(TextHtmlTest, TagsAndEntitiesBecomeRunsAndBreaks)
     }
 }
 
+TEST(TextHtmlTest, ManyOpeningBracketsWithoutAClosingOneStayText)
+{
+    // Content can hold a long run of '<' with no '>': it is plain text, read in one pass.
+    std::string html = "<b>a</b>" + std::string(300000, '<');
+    std::vector<rt::TextRun> runs = rt::parseTextHtml(html);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "a");
+    EXPECT_EQ(runs[1].text, std::string(300000, '<'));
+}
+
 TEST(TextHtmlTest, RunsWithoutAColourFollowTheField)
 {
     auto f = make<TextField>();
