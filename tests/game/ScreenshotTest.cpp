@@ -69,6 +69,26 @@ TEST_P(DemoScreens, QuizWithPictures)
     EXPECT_TRUE(h.screenshot(shot("quiz", GetParam().first)));
 }
 
+TEST_P(DemoScreens, ToolboxAndMemoryGames)
+{
+    for (int level : { 3, 4 }) {
+        SCOPED_TRACE(level);
+        RoundFixture f("", options());
+        f.useDemoContent();
+        ASSERT_TRUE(f.startLevel(level));
+        auto& h = f.app.h;
+        while (f.round() && f.round()->kind() != qz::qzGame::Kind::Toolbox && f.round()->kind() != qz::qzGame::Kind::Memory) {
+            if (f.card() && f.round()->gameOn) {
+                h.advanceSeconds(1.1);
+                f.playCardCorrectly();
+            }
+            h.advanceFrames(1);
+        }
+        h.advanceSeconds(3.5);
+        EXPECT_TRUE(h.screenshot(shot(level == 3 ? "toolbox-game" : "memory-game", GetParam().first)));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, DemoScreens, ::testing::Values(std::pair { 360, 640 }, std::pair { 1080, 1920 }));
 
 } // namespace
