@@ -3,6 +3,7 @@
 #include "RoundFixture.h"
 
 #include "runtime/Shape.h"
+#include "ui/qzUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,26 @@ TEST(Gestures, AHeldCardIsTintedAndGrowsExceptInACompactRound)
         f.app.h.advanceSeconds(0.5);
         EXPECT_NEAR(bg.scaleY, 1.0, 1e-6);
         EXPECT_TRUE(bg.colorTransform.isIdentity());
+    }
+}
+
+TEST(Cards, RightToLeftStatementsBreakByTheLevelsKind)
+{
+    struct Case {
+        RoundFixture::Cells cells;
+        int lineLength;
+    };
+    const Case cases[] = { { { { "game type", "regular" } }, 30 }, { { { "game type", "assessment" }, { "Assess topic", "work" } }, 23 },
+        { { { "game type", "blocks" } }, 18 }, { { { "game type", "blocks" }, { "is assessment", "yes" }, { "Assess topic", "work" } }, 18 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lineLength);
+        qztest::HarnessOptions options;
+        options.device = qztest::FakeDevice::android("he-IL");
+        RoundFixture f(RoundFixture::levels(c.cells), options);
+        ASSERT_TRUE(f.startLevel(1));
+        ASSERT_TRUE(f.app.state().isRTL);
+        const qz::qzBlock& card = *f.card();
+        EXPECT_EQ(card.txt, qz::qzUtils::toRTL(card.origTxt, c.lineLength));
     }
 }
 

@@ -80,7 +80,7 @@ RoundFixture::RoundFixture(std::string levelTable, HarnessOptions options)
     // topic "mood".
     std::string statements = "id,set,topic,negative,negative f,positive,positive f\r\n";
     for (int i = 1; i <= 12; ++i)
-        statements += std::to_string(i) + ",a,work,Nothing ever works " + std::to_string(i) + ",f,I can learn " + std::to_string(i) + ",f\r\n";
+        statements += std::to_string(i) + ",a,work,Nothing ever works out for me whatever I try " + std::to_string(i) + ",f,I can learn from each day and grow a little " + std::to_string(i) + ",f\r\n";
     for (int i = 1; i <= 3; ++i)
         statements += std::to_string(20 + i) + ",a,mood,I feel low " + std::to_string(i) + ",f,I feel fine " + std::to_string(i) + ",f\r\n";
     app.server.setTable(ContentServer::kStatementsPath, statements);
