@@ -38,7 +38,8 @@ def play(launcher, work, locale):
         if r["game_type"] in CARD_TYPES:
             by_level.setdefault(r["level_number"], []).append(int(r["block_num"]))
     for level, nums in by_level.items():
-        if nums != list(range(1, len(nums) + 1)):
+        # Records travel as parallel requests; their arrival order is not the order they were sent in.
+        if sorted(nums) != list(range(1, len(nums) + 1)):
             failures.append(f"{locale}: level {level} records block_num {nums}")
     if len(by_level) < len(levels) - 1:  # the waves level records no cards
         failures.append(f"{locale}: records of {len(by_level)} levels for {len(levels)} played")

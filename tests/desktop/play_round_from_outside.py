@@ -93,6 +93,10 @@ def main():
     def fields(record):
         return record.get("fields", {})
 
+    # Records travel as parallel requests: put them in the order they were sent in.
+    first.sort(key=lambda r: int(fields(r).get("block_num", 0)))
+    second.sort(key=lambda r: int(fields(r).get("block_num", 0)))
+
     failures = []
     nums = [fields(r).get("block_num") for r in first]
     if nums != [str(n) for n in range(1, GOAL + 1)]:

@@ -77,7 +77,8 @@ TEST(Assessment, EveryWayOfAnsweringCountsOnceWithItsScore)
     }
     EXPECT_FALSE(f.round()->gameOn);
     ASSERT_TRUE(f.waitForRecords(8));
-    auto records = f.records();
+    auto records = f.records("assessment");
+    ASSERT_EQ(records.size(), 8u);
     int running = 0;
     for (size_t i = 0; i < 8; ++i) {
         running += changes[i];

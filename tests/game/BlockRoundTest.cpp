@@ -58,7 +58,8 @@ TEST(BlockRound, AWholeDemoRoundIsRecordedCardByCardWithTheTouchTimes)
         expected.push_back({ (downAt - created) / 1000, (h.clock().nowMs() - created) / 1000 });
     }
     ASSERT_TRUE(f.waitForRecords(size_t(goal)));
-    auto records = f.records();
+    ASSERT_EQ(f.records().size(), size_t(goal));
+    auto records = f.records("level");
     ASSERT_EQ(records.size(), size_t(goal));
     for (int i = 0; i < goal; ++i) {
         SCOPED_TRACE(i);

@@ -89,7 +89,8 @@ TEST(Quiz, ScoresByOptionAndPolarityAndReportsEachAnswer)
         h.advanceSeconds(0.6);
     }
     ASSERT_TRUE(f.waitForRecords(3));
-    auto records = f.records();
+    auto records = f.records("quiz");
+    ASSERT_EQ(records.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(field(records[i], "game_type"), "quiz");
         EXPECT_EQ(field(records[i], "assess_change"), std::to_string(changes[i]));

@@ -130,8 +130,9 @@ TEST(ResultView, TheRelevancyQuestionTakesOneAnswerAndReportsIt)
         h.advanceSeconds(0.6);
         auto records = f.records();
         ASSERT_EQ(records.size(), 3u) << "two cards and one answer";
-        EXPECT_EQ(field(records[2], "game_type"), "relevancy");
-        EXPECT_EQ(field(records[2], "relevancy"), std::string(answer) == "b_yes" ? "yes" : "no");
+        auto answers = f.records("relevancy");
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(field(answers[0], "relevancy"), std::string(answer) == "b_yes" ? "yes" : "no");
         EXPECT_EQ(f.app.state().getLevelStars(1).stars, 3);
     }
 }

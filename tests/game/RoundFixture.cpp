@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -162,6 +163,17 @@ void RoundFixture::settle(int maxFrames)
 void RoundFixture::playCardCorrectly()
 {
     dragCard({ 0, card()->isPositive ? H() : -H() }, 0.2, 0);
+}
+
+std::vector<httplib::Params> RoundFixture::records(const std::string& gameType) const
+{
+    std::vector<httplib::Params> out;
+    for (auto& r : records())
+        if (field(r, "game_type") == gameType)
+            out.push_back(r);
+    std::stable_sort(out.begin(), out.end(),
+        [](const httplib::Params& a, const httplib::Params& b) { return std::stoi(field(a, "block_num")) < std::stoi(field(b, "block_num")); });
+    return out;
 }
 
 bool RoundFixture::waitForRecords(size_t count)

@@ -52,7 +52,11 @@ public:
     // Plays the current card the right way: a positive one down, a negative one up.
     void playCardCorrectly();
 
+    // The records the research endpoint received, in the order they arrived. Requests travel in
+    // parallel, so that order need not be the order they were sent in.
     std::vector<httplib::Params> records() const;
+    // The records of one game type, in the order of their block_num.
+    std::vector<httplib::Params> records(const std::string& gameType) const;
     // Runs frames until the research endpoint has received `count` records. The loopback server
     // answers from its own threads, so on a loaded machine this may take many frames.
     bool waitForRecords(size_t count);

@@ -75,7 +75,7 @@ TEST(ToolboxGame, OffersThreeClearedStatementsAndNoneLastAndKeepsTheChosenOne)
     h.advanceSeconds(1.6);
     EXPECT_NE(f.app.main->game.lock()->childByName("winview"), nullptr);
     ASSERT_TRUE(f.waitForRecords(6));
-    EXPECT_EQ(field(f.records()[5], "game_type"), "toolbox");
+    EXPECT_EQ(f.records("toolbox").size(), 1u);
 }
 
 TEST(ToolboxGame, NoneStoresNothingAndRemovesTheEmblem)
@@ -124,8 +124,9 @@ TEST(MemoryGame, TheRightCardWinsTheCrownAndAWrongOneShowsTheRightOneFirst)
         auto game = f.app.main->game.lock();
         ASSERT_NE(game->childByName("winview"), nullptr);
         ASSERT_TRUE(f.waitForRecords(3));
-        EXPECT_EQ(field(f.records()[2], "game_type"), "memory");
-        EXPECT_EQ(field(f.records()[2], "state_positive"), right ? "correct" : "error");
+        auto choices = f.records("memory");
+        ASSERT_EQ(choices.size(), 1u);
+        EXPECT_EQ(field(choices[0], "state_positive"), right ? "correct" : "error");
         ASSERT_TRUE(h.tap("main/memorygame/winview/b_ok"));
         h.advanceSeconds(1.2);
         EXPECT_EQ(f.app.state().getLevelStars(1).crown, right ? 1 : 0);
