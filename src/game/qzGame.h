@@ -171,6 +171,7 @@ protected:
 
     rt::Scheduler::Handle m_sampler = 0;
     rt::Scheduler::Handle m_judge = 0;
+    bool m_judgeArmed = false; // the current card has been let go once: it is judged from now on
     bool m_holding = false; // a finger holds mc
     bool m_prepared = false;
     bool m_answered = false; // the result view's OK or relevancy answer was taken

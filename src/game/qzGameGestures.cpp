@@ -76,6 +76,9 @@ void qzGame::mouseDownHandler(const std::shared_ptr<qzBlock>& card, const rt::To
 
     mc = card;
     m_holding = true;
+    // Once a card has been let go, it is judged while it is held again too.
+    if (m_judgeArmed)
+        startJudging();
     scheduler().cancel(m_sampler);
     m_sampler = scheduler().onFrame(weakSelf(), [this](double) { enterFrameHandler(); });
 }
@@ -199,15 +202,25 @@ void qzGame::checkStuck(const std::shared_ptr<qzBlock>& card)
 
 void qzGame::startJudging()
 {
+    m_judgeArmed = true;
     if (m_judge)
         return;
-    m_judge = scheduler().onFrame(weakSelf(), [this](double) { enterFrameHandlerThrow(); });
+    m_judge = scheduler().onFrame(weakSelf(), [this](double) {
+        enterFrameHandlerThrow();
+        // A card at rest and not held cannot cross a line: the judgement pauses until it is
+        // touched or moved again, so a resting round lets the frame loop sleep.
+        if (m_judge && mc && !m_holding && !(mc->motion && !mc->motion->isDead())) {
+            scheduler().cancel(m_judge);
+            m_judge = 0;
+        }
+    });
 }
 
 void qzGame::stopJudging()
 {
     scheduler().cancel(m_judge);
     m_judge = 0;
+    m_judgeArmed = false;
 }
 
 void qzGame::enterFrameHandlerThrow()
