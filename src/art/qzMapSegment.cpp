@@ -68,11 +68,11 @@ std::shared_ptr<rt::Clip> makeStar(const ArtLibrary& library, const char* name, 
     return star;
 }
 
-// Green for the low end of a result, through yellow and orange to red at the high end; levels
-// whose scores run the other way mirror the drawing.
+// Red for the low end of a result, through orange and yellow to green at the high end, the way
+// the feedback message's scale runs; levels whose scores run the other way mirror the drawing.
 uint32_t scaleCellColor(int cell)
 {
-    static constexpr std::array<uint32_t, 4> kStops { 0x3BB273, 0xF6C343, 0xF08A24, 0xE5484D };
+    static constexpr std::array<uint32_t, 4> kStops { 0xE5484D, 0xF08A24, 0xF6C343, 0x3BB273 };
     double t = double(cell) / (kMapScaleCells - 1) * (kStops.size() - 1);
     size_t i = std::min(size_t(t), kStops.size() - 2);
     double f = t - double(i);
