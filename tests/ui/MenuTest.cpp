@@ -271,7 +271,13 @@ TEST(Menu, EveryEntryDoesWhatItsNameSays)
         { "b tutorial", [](MenuFixture& f) { return f.h().find("main/tutorial") != nullptr; }, false },
         { "b gender", [](MenuFixture& f) { return f.h().find("main/intake") != nullptr; }, false },
         { "b toolbox", [](MenuFixture& f) { return f.h().find("main/map") != nullptr; }, false },
-        { "b map", [](MenuFixture& f) { return f.main().map()->currentMapPosition == f.state().UNLOCKED_LEVEL; }, false },
+        // The current level is already the unlocked one here: the entry scrolls to it and never starts it.
+        { "b map",
+            [](MenuFixture& f) {
+                f.h().advanceSeconds(2.5);
+                return f.main().map() && f.main().map()->currentMapPosition == f.state().UNLOCKED_LEVEL && !f.main().game.lock();
+            },
+            false },
         { "b about", [](MenuFixture& f) { return f.h().urls().opened.size() == 1; }, false },
         { "b survey", [](MenuFixture& f) { return f.h().urls().opened.size() == 1; }, false },
         { "b send", [](MenuFixture& f) { return f.h().urls().opened.size() == 1; }, false },
