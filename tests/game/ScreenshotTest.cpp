@@ -89,6 +89,27 @@ TEST_P(DemoScreens, ToolboxAndMemoryGames)
     }
 }
 
+TEST_P(DemoScreens, OnboardingMoodAndIntake)
+{
+    RoundFixture f("", options());
+    f.useDemoContent();
+    f.app.start();
+    ASSERT_TRUE(f.app.loadContent());
+    auto& h = f.app.h;
+    const int width = GetParam().first;
+    h.advanceSeconds(0.7);
+    EXPECT_TRUE(h.screenshot(shot("onboarding", width)));
+    ASSERT_TRUE(h.tap("main/onboard/page/b_next/button"));
+    h.advanceSeconds(3);
+    EXPECT_TRUE(h.screenshot(shot("mood", width)));
+    ASSERT_TRUE(h.tap("main/mood/emojis/e2"));
+    h.advanceSeconds(2.5);
+    ASSERT_TRUE(h.tap("main/intake/view/fullname"));
+    f.app.main->onTextInput("Maya");
+    h.advanceSeconds(0.2);
+    EXPECT_TRUE(h.screenshot(shot("intake", width)));
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, DemoScreens, ::testing::Values(std::pair { 360, 640 }, std::pair { 1080, 1920 }));
 
 } // namespace
