@@ -153,9 +153,9 @@ public:
     int findMaxTopics() { return content.findMaxTopics(); }
     int findToolboxLevel() const { return content.findToolboxLevel(); }
     void createLevelStatements();
+    // The next statement for the current level; CURRENT_IS_POSITIVE tells its polarity, which
+    // differs from the one asked for when that pool has run out.
     std::string getThought(bool isPositive = false);
-    // Tells the running round the polarity of the statement just drawn, when the asked pool was empty.
-    std::function<void(bool)> updateCurrentPositive;
 
     qzContent content;
     qzStatementBank bank;

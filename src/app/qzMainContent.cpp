@@ -387,8 +387,6 @@ std::string qzMain::getThought(bool isPositive)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     bool female = s.hasGenders && code == "f";
     Thought thought = bank.getThought(isPositive, female, m_rt.random);
-    if (thought.switchedPolarity && updateCurrentPositive)
-        updateCurrentPositive(thought.positive);
     s.CURRENT_IS_POSITIVE = thought.positive;
     s.CURRENT_TOPIC = thought.topic;
     return thought.text;
