@@ -4,11 +4,8 @@
 // bench_screen measures stand-ins of the same composition that also build against older trees.
 //
 // With QZ_SCREENSHOT_DIR set, one frame of the flight is saved there as block_round_real.png.
-#include "RoundFixture.h"
+#include "FlyingCardRound.h"
 #include "SoftwareTarget.h"
-
-#include "game/qzBlock.h"
-#include "runtime/Tween.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,41 +16,29 @@ namespace {
 
 void BM_RealRoundFrameSoftware(benchmark::State& state)
 {
-    qztest::HarnessOptions options;
-    options.width = 1080;
-    options.height = 1920;
-    qztest::RoundFixture f(qztest::RoundFixture::levels({ { "num correct", "50" }, { "positive ratio", "0" } }), options);
-    if (!f.startLevel(1)) {
-        state.SkipWithError("the level did not start");
+    bench::FlyingCardRound round(1080, 1920);
+    if (!round.error().empty()) {
+        state.SkipWithError(round.error().c_str());
         return;
     }
-    f.app.h.advanceSeconds(1.2);
-    if (!f.card()) {
-        state.SkipWithError("no card");
-        return;
-    }
-    // A negative card thrown downwards stays in play; it is thrown again every 50 frames.
-    auto fling = [&] { f.flickCard({ 600, 5600 }, 0.05); };
-    fling();
     rt::test::SoftwareTarget target(1080, 1920);
     for (int i = 0; i < 5; ++i) { // past the first frames, which rasterise text and artwork
-        f.app.h.scheduler().tick(1.0 / 60);
-        target.render(f.app.h.stage());
+        round.tick();
+        target.render(round.stage());
     }
     if (const char* dir = std::getenv("QZ_SCREENSHOT_DIR"))
         target.renderer->savePng(std::string(dir) + "/block_round_real.png");
     int frames = 0;
     for (auto _ : state) {
-        f.app.h.scheduler().tick(1.0 / 60);
-        target.render(f.app.h.stage());
-        if (++frames % 50 == 0) {
+        round.tick();
+        target.render(round.stage());
+        if (++frames % bench::FlyingCardRound::kFramesPerThrow == 0) {
             state.PauseTiming();
-            f.settle();
-            fling();
+            round.throwAgain();
             state.ResumeTiming();
         }
     }
-    state.counters["card_moving"] = f.card() && f.card()->motion && !f.card()->motion->isDead() ? 1 : 0;
+    state.counters["card_moving"] = round.cardMoving() ? 1 : 0;
 }
 BENCHMARK(BM_RealRoundFrameSoftware)->Unit(benchmark::kMillisecond);
 
