@@ -204,6 +204,12 @@ int Storage::removeLeftoverTemporaries()
 
 std::string Storage::defaultDirectory()
 {
+    // An empty or relative XDG_DATA_HOME is to be ignored, but SDL takes it as it is and would put
+    // the app's files under the filesystem's root: fall back to the home directory's default.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && xdg[0] != '/' && home && *home)
+        return std::string(home) + "/.local/share/qz/qz";
     if (char* pref = SDL_GetPrefPath("qz", "qz")) {
         std::string dir = pref;
         SDL_free(pref);
@@ -212,7 +218,7 @@ std::string Storage::defaultDirectory()
         return dir;
     }
     devLog(std::string("storage: SDL_GetPrefPath failed: ") + SDL_GetError());
-    if (const char* home = std::getenv("HOME"); home && *home)
+    if (home && *home)
         return std::string(home) + "/.local/share/qz";
     return "./qz-data";
 }

@@ -336,6 +336,9 @@ TEST(StorageDefaultDirectory, FollowsTheEnvironmentAndFallsBack)
     } cases[] = {
         { "data home", xdg.c_str(), home.c_str(), xdg + "/qz/qz" },
         { "home only", nullptr, home.c_str(), home + "/.local/share/qz/qz" },
+        // An empty or relative data home is ignored, not taken as the filesystem's root.
+        { "empty data home", "", home.c_str(), home + "/.local/share/qz/qz" },
+        { "relative data home", "data", home.c_str(), home + "/.local/share/qz/qz" },
         { "home cannot hold it", nullptr, "/proc/qz-no-home", "/proc/qz-no-home/.local/share/qz" },
         { "neither", nullptr, nullptr, "./qz-data" },
     };
