@@ -124,7 +124,11 @@ std::shared_ptr<rt::Clip> qzMap::createSegment(int level, const Level& info, boo
     qzMain::setColor(*seg->part("bg"), main.getLevelColor(level));
 
     std::string levelName = shownCell(main.getLevelData(level, "level name"));
-    seg->partAs<rt::TextField>("txt")->setText(state.isRTL ? qzUtils::toRTL(levelName) : levelName);
+    auto* name = seg->partAs<rt::TextField>("txt");
+    if (state.isRTL)
+        qzUtils::setRTLText(*name, levelName);
+    else
+        name->setText(levelName);
 
     auto* dot = seg->partAs<rt::Clip>("dot");
     dot->partAs<rt::TextField>("num")->setText(info.number);

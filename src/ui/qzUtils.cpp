@@ -77,6 +77,18 @@ std::string qzUtils::toRTL(const std::string& text, int width)
     return out;
 }
 
+void qzUtils::setRTLText(rt::TextField& field, const std::string& text, int width)
+{
+    for (int n = width;; --n) {
+        std::string lines = toRTL(text, n);
+        field.setText(lines);
+        const int wanted = 1 + int(std::count(lines.begin(), lines.end(), '\n'));
+        // Down to a word a line, the shortest toRTL makes.
+        if (field.numLines() <= wanted || n <= 1)
+            return;
+    }
+}
+
 uint32_t qzUtils::getBetweenColourByPercent(double p, uint32_t from, uint32_t to)
 {
     auto channel = [&](int shift) {

@@ -28,6 +28,10 @@ public:
     // characters (a longer single word stands alone), lines joined by '\n'. Characters are counted
     // and reversed as whole code points, so characters outside the basic plane stay intact.
     static std::string toRTL(const std::string& text, int width = 30);
+    // Puts a right-to-left text into a wrapping field: toRTL's lines, at most `width` characters
+    // long and shorter where the field is too narrow for them. A field that wrapped a reversed
+    // line itself would show that line's words last-first.
+    static void setRTLText(rt::TextField& field, const std::string& text, int width = 30);
 
     static uint32_t getBetweenColourByPercent(double p = 0.5, uint32_t from = 0xFFFFFF, uint32_t to = 0x000000);
     static void setTint(rt::DisplayObject& object, uint32_t color, double amount);

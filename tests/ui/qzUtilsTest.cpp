@@ -1,9 +1,11 @@
 #include "runtime/Clock.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Shape.h"
+#include "runtime/TextField.h"
 #include "ui/qzUtils.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 
 using qz::qzUtils;
@@ -59,6 +61,25 @@ TEST(ToRTL, LinesStayShorterThanWidth)
         EXPECT_LT(end - start, 18u) << out.substr(start, end - start);
         start = end + 1;
     }
+}
+
+TEST(ToRTL, AFieldTooNarrowForItsLinesGetsShorterOnesSoItNeverWrapsAReversedLine)
+{
+    rt::TextField field;
+    field.setSize(34);
+    field.setMultiline(true);
+    field.setWordWrap(true);
+    field.setFieldWidth(200);
+    // "First steps together with friends", whose lines the field could not hold at 30 characters.
+    const std::string text = "\xD7\xA6\xD7\xA2\xD7\x93\xD7\x99\xD7\x9D \xD7\xA8\xD7\x90\xD7\xA9\xD7\x95\xD7\xA0\xD7\x99\xD7\x9D "
+                             "\xD7\x99\xD7\x97\xD7\x93 \xD7\xA2\xD7\x9D \xD7\x97\xD7\x91\xD7\xA8\xD7\x99\xD7\x9D";
+    qz::qzUtils::setRTLText(field, text);
+    ASSERT_GT(field.numLines(), 1);
+    const std::string shown = field.text();
+    EXPECT_EQ(field.numLines(), 1 + int(std::count(shown.begin(), shown.end(), '\n'))) << "the field wrapped a line itself";
+    // The first shown line holds the text's first word, in display order.
+    const std::string firstWord = qz::qzUtils::toRTL("\xD7\xA6\xD7\xA2\xD7\x93\xD7\x99\xD7\x9D");
+    EXPECT_NE(shown.substr(0, shown.find('\n')).find(firstWord), std::string::npos) << shown;
 }
 
 TEST(ColourBlend, ChannelsAreTruncated)
