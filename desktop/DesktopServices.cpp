@@ -14,13 +14,13 @@ uint64_t seedOf(const Options& options) { return options.seed ? *options.seed : 
 
 } // namespace
 
-DesktopServices::DesktopServices(const Options& options, int stageWidth, int stageHeight)
+DesktopServices::DesktopServices(const Options& options, int stageWidth, int stageHeight, bool soundDevice)
     : m_assetsDir(rt::defaultAssetsDirectory())
     , m_stepped(options.headless)
     , m_steppedClock(options.seed ? kFixedStartEpochMs : m_systemWallClock.epochMs(),
           options.seed ? static_cast<const rt::WallClock&>(m_utcRules) : m_systemWallClock)
     , m_storage(options.dataDir.empty() ? rt::Storage::defaultDirectory() : options.dataDir)
-    , m_sound(m_assetsDir)
+    , m_sound(soundDevice ? rt::SoundPlayer(m_assetsDir) : rt::SoundPlayer(m_assetsDir, rt::SoundPlayer::WithoutDevice {}))
     , m_device(options.locale)
     , m_random(seedOf(options))
     , m_urls(options.headless ? static_cast<rt::UrlOpener&>(m_loggedUrls) : m_desktopUrls)

@@ -24,7 +24,7 @@ namespace desktop {
 
 class DesktopServices {
 public:
-    DesktopServices(const Options& options, int stageWidth, int stageHeight);
+    DesktopServices(const Options& options, int stageWidth, int stageHeight, bool soundDevice = true);
     ~DesktopServices();
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;

@@ -80,7 +80,9 @@ bool SdlSession::init(const Options& options)
         // The environment variable is what SDL_Init reads for the video driver.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0); // a machine without a display rarely has speakers
+        // A machine without a display rarely has speakers: unless a driver is asked for, the run
+        // opens no audio device at all (opening and closing even the dummy one costs 15 ms).
+        m_soundDevice = std::getenv("SDL_AUDIODRIVER") != nullptr;
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         // Otherwise SDL presents the offscreen framebuffer through an OpenGL texture, loading the
         // whole GL stack for pixels nobody sees.

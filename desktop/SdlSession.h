@@ -27,6 +27,8 @@ public:
 
     SDL_Window* window() const { return m_window; }
     SDL_Renderer* renderer() const { return m_renderer; }
+    // Whether the run should open an audio device (headless runs do only when SDL_AUDIODRIVER names one).
+    bool soundDevice() const { return m_soundDevice; }
 
 private:
     bool fail(Status status, std::string error);
@@ -36,6 +38,7 @@ private:
     Status m_status = Status::Ok;
     std::string m_error;
     bool m_initialised = false;
+    bool m_soundDevice = true;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
 };

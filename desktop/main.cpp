@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     SdlSession sdl(options);
     if (sdl.status() != SdlSession::Status::Ok)
         return refuse(1, sdl.error());
-    DesktopServices services(options, options.width, options.height);
+    DesktopServices services(options, options.width, options.height, sdl.soundDevice());
     DemoServerStart demo = startDemoServer(options, options.dataDir);
     if (!demo.error.empty())
         return refuse(1, demo.error);

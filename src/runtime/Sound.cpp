@@ -32,6 +32,13 @@ SoundPlayer::SoundPlayer(std::string assetsDirectory)
     open();
 }
 
+SoundPlayer::SoundPlayer(std::string assetsDirectory, WithoutDevice)
+    : m_assetsDir(std::move(assetsDirectory))
+{
+    devLog("sound: no audio device in this run; effects are heard nowhere");
+    m_loggedNoDevice = true;
+}
+
 void SoundPlayer::open()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -26,6 +26,10 @@ public:
     // executable's directory (where the build puts them).
     SoundPlayer();
     explicit SoundPlayer(std::string assetsDirectory);
+    // A player that opens no audio device: every play is recorded in the history and heard
+    // nowhere. Headless runs use it, so they neither pay for a device nor wait for it to close.
+    struct WithoutDevice { };
+    SoundPlayer(std::string assetsDirectory, WithoutDevice);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
