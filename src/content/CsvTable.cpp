@@ -94,7 +94,10 @@ bool isBlankOrCommas(std::string_view record)
     return true;
 }
 
-std::string makeCell(std::string_view text, const CellSpan& span)
+// Trims the cell's first piece in place and appends the cell to `out` (the table's text block, so
+// no string per cell), the swallowed CRs left out. CR is itself a trim character, so trimming
+// before removing the swallowed CRs gives the same first piece as removing them first.
+void appendCellText(std::string& out, std::string_view text, const CellSpan& span)
 {
     std::size_t first = span.begin;
     std::size_t last = span.joinedAt;
@@ -103,20 +106,21 @@ std::string makeCell(std::string_view text, const CellSpan& span)
     while (last > first && isTrimmed(text[last - 1]))
         --last;
     std::string_view head = text.substr(first, last - first);
-    if (span.joinedAt == span.end && !span.swallowedCr)
-        return std::string(head);
     std::string_view joined = text.substr(span.joinedAt, span.end - span.joinedAt);
-    std::string cell;
-    cell.reserve(head.size() + joined.size());
-    // CR is itself a trim character, so trimming before removing the swallowed CRs gives the same
-    // first piece as removing them first.
     if (span.swallowedCr) {
-        appendWithoutCr(cell, head);
-        appendWithoutCr(cell, joined);
+        appendWithoutCr(out, head);
+        appendWithoutCr(out, joined);
     } else {
-        cell.append(head);
-        cell.append(joined);
+        out.append(head);
+        out.append(joined);
     }
+}
+
+std::string makeCell(std::string_view text, const CellSpan& span)
+{
+    std::string cell;
+    cell.reserve(span.end - span.begin);
+    appendCellText(cell, text, span);
     return cell;
 }
 
@@ -214,27 +218,6 @@ struct CellCollector {
     void cell(const CellSpan& span) { cells.push_back(makeCell(text, span)); }
     void record(std::size_t, std::size_t, bool, bool) { }
 };
-
-// Trims the first piece in place and appends the cell straight into the table's text block, the
-// swallowed CRs left out: no string per cell.
-void appendCellText(std::string& out, std::string_view text, const CellSpan& span)
-{
-    std::size_t first = span.begin;
-    std::size_t last = span.joinedAt;
-    while (first < last && isTrimmed(text[first]))
-        ++first;
-    while (last > first && isTrimmed(text[last - 1]))
-        --last;
-    std::string_view head = text.substr(first, last - first);
-    std::string_view joined = text.substr(span.joinedAt, span.end - span.joinedAt);
-    if (span.swallowedCr) {
-        appendWithoutCr(out, head);
-        appendWithoutCr(out, joined);
-    } else {
-        out.append(head);
-        out.append(joined);
-    }
-}
 
 } // namespace
 
