@@ -228,7 +228,7 @@ void qzGame::onCorrectApproach(const std::shared_ptr<qzBlock>& card)
     main.playSound("approach", 1);
     double clear = getBlockClearTime();
     main.appState().addBlockClearTime(clear);
-    main.trackEvent("Block", "Approach", card->txt, std::trunc(clear));
+    main.trackEvent("Block", "Approach", card->origTxt, std::trunc(clear));
     checkLevelWin();
 }
 
@@ -243,7 +243,7 @@ void qzGame::onCorrectReject()
     main.playSound("reject", 1);
     double clear = getBlockClearTime();
     main.appState().addBlockClearTime(clear);
-    main.trackEvent("Block", "Reject", mc->txt, std::trunc(clear));
+    main.trackEvent("Block", "Reject", mc->origTxt, std::trunc(clear));
     checkLevelWin();
 }
 
@@ -354,10 +354,9 @@ void qzGame::trackBlock(std::string type, const std::string& extra)
 
     BlockReport report;
     report.blockNum = gameCorrectBlocks;
-    report.stateText = type == "quiz" ? currentStatementText : (mc ? mc->txt : "");
-    // The record keeps the statement in reading order, not in the order it is drawn.
-    if (state.isRTL)
-        report.stateText = qzUtils::toRTL(report.stateText);
+    // The statement as written in the sheet, in reading order: a card's display text of a
+    // right-to-left statement is reversed and broken into lines, which no researcher can match.
+    report.stateText = type == "quiz" ? currentStatementText : (mc ? mc->origTxt : "");
     report.statePositive = isPositive ? "true" : "false";
     if (kind() == Kind::Memory && type == "memory")
         report.statePositive = state.crownWon == 1 ? "correct" : "error";

@@ -157,7 +157,7 @@ void qzGameAssessment::onAssessmentBlock(const std::shared_ptr<qzBlock>& card, c
     main.playSound("approach", 0.7);
     double clear = getBlockClearTime();
     main.appState().addBlockClearTime(clear);
-    main.trackEvent("Block", "Assessment", card->txt, std::trunc(clear));
+    main.trackEvent("Block", "Assessment", card->origTxt, std::trunc(clear));
 
     const qzAppState& state = main.appState();
     int change = 0;

@@ -52,6 +52,8 @@ void qzGameAssessQuiz::createBlock()
     createBlockTime = nowMs();
     qzAppState& state = main.appState();
     std::string text = main.getThought();
+    // The record keeps the statement as written; the field shows it in display order.
+    currentStatementText = text;
     if (state.isRTL)
         text = qzUtils::toRTL(text);
     isPositive = state.CURRENT_IS_POSITIVE;
@@ -65,7 +67,6 @@ void qzGameAssessQuiz::createBlock()
         statement->setText(text);
         statement->setFieldHeight(statement->textHeight() + 10);
     }
-    currentStatementText = text;
     quiz->alpha = 0;
     addChild(quiz);
     scheduler().tween(quiz, 0.5).to(rt::TweenProp::Alpha, 1);

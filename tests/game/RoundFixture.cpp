@@ -100,8 +100,11 @@ void RoundFixture::useDemoContent()
 bool RoundFixture::startLevel(int level)
 {
     app.start();
-    if (!app.loadContent())
-        return false;
+    return app.loadContent() && startLoadedLevel(level);
+}
+
+bool RoundFixture::startLoadedLevel(int level)
+{
     app.main->gameTap(level);
     // Through what comes before the round: the tutorial of the tutorial level, the tip before.
     for (int i = 0; i < 12 && !card(); ++i) {

@@ -33,6 +33,8 @@ public:
 
     // Loads the content and starts the level; true once its first card exists.
     bool startLevel(int level);
+    // Starts the level of content already loaded, as startLevel does after loading.
+    bool startLoadedLevel(int level);
     // Taps the button of the message on top, if one is up.
     bool closeMessage();
 
