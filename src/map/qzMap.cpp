@@ -219,7 +219,9 @@ void qzMap::onAddedToStage()
     addTouchListener(rt::TouchType::Begin, [this](rt::TouchEvent& e) { onTouchBegin(e); });
     addTouchListener(rt::TouchType::End, [this](rt::TouchEvent& e) { onTouchEnd(e); });
     addTouchListener(rt::TouchType::Tap, [this](rt::TouchEvent& e) { onTap(e); });
-    scheduler().onFrame(weakSelf(), [this](double) { cullSegments(); });
+    // Culling follows the map's motion (a drag, a throw, a scroll), each of which ticks the
+    // scheduler on its own; a still map leaves the frame loop asleep.
+    scheduler().onFrameWhenBusy(weakSelf(), [this](double) { return cullSegments(); });
     if (!m_built) {
         m_built = true;
         moveToStartPosition();

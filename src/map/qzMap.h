@@ -112,7 +112,8 @@ private:
     void onTouchEnd(rt::TouchEvent& event);
     void sampleDrag();
     void release(double nowMs);
-    void cullSegments();
+    // Hides the segments out of view once the map has moved; returns whether any changed.
+    bool cullSegments();
 
     int unlockedLevel() const;
 

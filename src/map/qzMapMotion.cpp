@@ -143,18 +143,22 @@ void qzMap::release(double nowMs)
 
 // --- Culling ---------------------------------------------------------------------------------
 
-void qzMap::cullSegments()
+bool qzMap::cullSegments()
 {
     if (y == m_culledAtY)
-        return;
+        return false;
     m_culledAtY = y;
     // The stage's rows in map units.
     const double top = (0 - y) / m_s - kCullMargin;
     const double bottom = (m_stageHeight - y) / m_s + kCullMargin;
+    bool changed = false;
     for (int level : m_shownLevels) {
         rt::Clip* seg = m_levels[size_t(level)].segment.get();
-        seg->visible = seg->y + ySpacing >= top && seg->y <= bottom;
+        const bool inView = seg->y + ySpacing >= top && seg->y <= bottom;
+        changed = changed || seg->visible != inView;
+        seg->visible = inView;
     }
+    return changed;
 }
 
 } // namespace qz

@@ -66,6 +66,14 @@ Scheduler::Handle Scheduler::delayedCall(const std::weak_ptr<const void>& owner,
 
 Scheduler::Handle Scheduler::onFrame(const std::weak_ptr<const void>& owner, std::function<void(double)> fn)
 {
+    return onFrameWhenBusy(owner, [fn = std::move(fn)](double dt) {
+        fn(dt);
+        return true;
+    });
+}
+
+Scheduler::Handle Scheduler::onFrameWhenBusy(const std::weak_ptr<const void>& owner, std::function<bool(double)> fn)
+{
     Handle id = m_nextId++;
     (m_ticking ? m_newFrames : m_frames).push_back({ id, owner, owner.lock().get(), std::move(fn) });
     return id;
@@ -161,8 +169,9 @@ bool Scheduler::tick(double dt)
             f.dead = true;
             continue;
         }
-        ran = true;
-        f.fn(dt);
+        // The handler may add frame handlers, which go to m_newFrames, so f stays valid.
+        f.idle = !f.fn(dt);
+        ran = ran || !f.idle;
     }
 
     m_ticking = false;
@@ -197,7 +206,7 @@ double Scheduler::secondsUntilWork() const
                 return 0;
     for (auto* list : { &m_frames, &m_newFrames })
         for (auto& f : *list)
-            if (!f.dead && !f.owner.expired())
+            if (!f.dead && !f.idle && !f.owner.expired())
                 return 0;
     double earliest = std::numeric_limits<double>::infinity();
     for (auto* list : { &m_calls, &m_newCalls })

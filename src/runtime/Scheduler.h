@@ -32,6 +32,11 @@ public:
     Handle delayedCall(const std::weak_ptr<const void>& owner, double seconds, std::function<void()> fn);
     // A handler called on every tick with dt, for as long as its owner lives.
     Handle onFrame(const std::weak_ptr<const void>& owner, std::function<void(double dt)> fn);
+    // A handler that answers whether it had anything to do. One that answered false keeps no frame
+    // loop awake and asks for no redraw: it runs again on the next tick that something else causes
+    // (a tween, a delayed call, a touch). For work that follows other motion, such as hiding what
+    // scrolled out of view.
+    Handle onFrameWhenBusy(const std::weak_ptr<const void>& owner, std::function<bool(double dt)> fn);
     void cancel(Handle handle);
 
     // Drops every tween, delayed call and frame handler of the owner at once.
@@ -41,7 +46,8 @@ public:
 
     bool hasActiveWork() const; // running tweens, pending calls or frame handlers
     // How long ticks can wait without anything being late: 0 while a tween runs (not paused) or a
-    // frame handler lives, else the time until the earliest delayed call, else infinity. A loop
+    // frame handler lives that has not said it is idle, else the time until the earliest delayed
+    // call, else infinity. A loop
     // that sleeps this long and then ticks by the time that passed misses nothing.
     double secondsUntilWork() const;
     size_t tweenCount() const;
@@ -63,8 +69,9 @@ private:
         Handle id;
         std::weak_ptr<const void> owner;
         const void* ownerKey;
-        std::function<void(double)> fn;
+        std::function<bool(double)> fn; // whether it did anything
         bool dead = false;
+        bool idle = false; // its last call had nothing to do
     };
 
     double m_time = 0;

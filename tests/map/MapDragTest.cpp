@@ -2,6 +2,7 @@
 // from the finger's speed, runs past a limit for at most a second and settles on it.
 #include "MapFixture.h"
 
+#include "runtime/Clip.h"
 #include "runtime/Shape.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,33 @@ protected:
     MapFixture f { MapFixture::plainLevels(8) };
     qz::qzMap* map = nullptr;
 };
+
+// The segments out of view are hidden as the map moves, and a map at rest gives the frame loop
+// nothing to do: no frame handler keeps it awake.
+TEST_F(MapDrag, AStillMapLetsTheLoopSleepAndAMoveHidesWhatLeftTheView)
+{
+    EXPECT_GT(f.app.h.scheduler().secondsUntilWork(), 0);
+    auto visibleLevels = [&] {
+        std::vector<int> shown;
+        for (int level = 1; level <= 8; ++level)
+            if (map->segment(level)->visible)
+                shown.push_back(level);
+        return shown;
+    };
+    const std::vector<int> before = visibleLevels();
+    ASSERT_FALSE(before.empty());
+    ASSERT_LT(before.size(), 8u);
+    f.app.h.touchDown({ 100, 100 });
+    for (int i = 1; i <= 10; ++i)
+        f.app.h.touchMove({ 100, 100.0 + 0.6 * f.H() * i / 10 });
+    f.app.h.advanceFrames(1);
+    const std::vector<int> during = visibleLevels();
+    EXPECT_NE(during, before);
+    EXPECT_GT(during.back(), before.back()) << "the column moved down: higher levels came into view";
+    f.app.h.touchUp({ 100, 100 + 0.6 * f.H() });
+    f.settle();
+    EXPECT_GT(f.app.h.scheduler().secondsUntilWork(), 0);
+}
 
 TEST_F(MapDrag, TheMapFollowsTheFingerUpAndDownOnly)
 {

@@ -254,4 +254,42 @@ TEST(Scheduler, SecondsUntilWorkTellsHowLongTicksMayWait)
     EXPECT_EQ(s.secondsUntilWork(), std::numeric_limits<double>::infinity());
 }
 
+// A handler that follows other motion (culling what scrolled out of view) says when it had nothing
+// to do: it then keeps no loop awake and asks for no redraw, and runs again on the next tick that
+// something else causes.
+TEST(Scheduler, AnIdleFrameHandlerLetsTheLoopSleepAndRunsOnTheNextTick)
+{
+    rt::Scheduler s;
+    auto owner = rt::make<rt::DisplayObject>();
+    bool busy = true;
+    int calls = 0;
+    s.onFrameWhenBusy(owner, [&](double) {
+        ++calls;
+        return busy;
+    });
+    EXPECT_EQ(s.secondsUntilWork(), 0) << "a new handler runs on the next tick";
+    EXPECT_TRUE(s.tick(kFrame));
+    EXPECT_EQ(s.secondsUntilWork(), 0) << "it was busy";
+
+    busy = false;
+    EXPECT_FALSE(s.tick(kFrame)) << "an idle handler asks for no redraw";
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(s.secondsUntilWork(), std::numeric_limits<double>::infinity());
+
+    s.delayedCall(0.5, [] { });
+    EXPECT_DOUBLE_EQ(s.secondsUntilWork(), 0.5);
+    s.tick(0.5);
+    EXPECT_EQ(calls, 3) << "the tick of the delayed call runs it again";
+
+    s.tween(owner, 1).to(rt::TweenProp::X, 10);
+    busy = true;
+    EXPECT_TRUE(s.tick(kFrame));
+    EXPECT_EQ(calls, 4);
+    s.killTweensOf(owner.get());
+    EXPECT_EQ(s.secondsUntilWork(), 0) << "busy again, it wants the next frame";
+
+    owner.reset();
+    EXPECT_EQ(s.secondsUntilWork(), std::numeric_limits<double>::infinity());
+}
+
 } // namespace
