@@ -54,6 +54,10 @@ int DesktopApp::run()
     double lastFrameMs = m_runtime.clock.nowMs();
     double nextFrameMs = m_realTime.nowMs();
     const bool paced = !(m_stepped && m_options.fast);
+    // Nobody sees the frames of a headless run at full speed: only the screenshot at the end is
+    // drawn (the robot and the replays read the display list, never the pixels). The frames' ticks,
+    // touches and records are the same either way.
+    const bool drawsFrames = paced;
     int exitCode = 0;
     for (int frame = 0; !m_quit; ++frame) {
         if (paced && !m_stepped)
@@ -72,7 +76,7 @@ int DesktopApp::run()
             waitForHttp();
         const bool ran = rt::runFrame(m_runtime, dt);
         m_lastTickRealMs = m_realTime.nowMs();
-        if (ran || m_needsDraw) {
+        if ((ran || m_needsDraw) && drawsFrames) {
             draw();
             SDL_RenderPresent(m_sdlRenderer);
             m_needsDraw = false;
