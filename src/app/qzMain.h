@@ -112,7 +112,12 @@ public:
     void createLevel(bool skipTutorial = false);
     void createGame(int level = 0);
     void endGame(qzGame& game, double seconds = 0, bool skipped = false);
-    void setAssessmentScore(int score);
+    // Stores the finished assessment's score with its own time (seconds).
+    void setAssessmentScore(int score, double seconds);
+    // Records the result a round's view shows as it appears: the stars, the crown, the unlock and
+    // the level's count for the daily advice. A phone may end the app while the view is up.
+    void recordResult(int stars);
+    // Closes the result view: the round fades out and the way back to the map follows.
     void endSelectGame(qzGame& game);
     int getStars(bool skipped = false) const;
     bool isAssessmentLevel() const;
@@ -243,6 +248,9 @@ private:
     std::shared_ptr<rt::DebugConsole> m_console;
     std::weak_ptr<rt::TextField> m_typingField;
     uint64_t m_tableRequest = 0;
+    // The level's round was skipped (a waves round): its result shows one star, as does the
+    // selection round that may follow it.
+    bool m_skippedRound = false;
     static rt::Stage* s_stage;
 };
 

@@ -165,6 +165,9 @@ void qzMain::readMasterTable(const Table& table, bool fellBack)
     if (!fellBack && m_appState->currentLang != m_appState->defaultLang) {
         logC("No content in " + m_appState->currentLang + "; using " + m_appState->defaultLang + ".");
         m_appState->currentLang = m_appState->defaultLang;
+        // The toolbox read at start is the device language's: from now on the default language's
+        // file is the one written, so it is read first, or its statements would be overwritten.
+        m_appState->reorganise();
         readMasterTable(table, true);
         return;
     }

@@ -64,7 +64,7 @@ bool qzMain::setPushNotificationsOnDevice(bool on)
 {
     const bool wasOn = m_appState->PUSH_NOTIFICATIONS_ON;
     trackEvent("Push", "Toggle", on ? "On" : "Off", on ? 1 : 0);
-    m_appState->PUSH_NOTIFICATIONS_ON = on;
+    m_appState->updatePushState(on);
     if (!on) {
         // Off means no more reminders, not only a different label.
         for (int id = 1; id <= qzReminders::kDailyCount; ++id)

@@ -153,6 +153,7 @@ void qzMain::endGame(qzGame& round, double seconds, bool skipped)
     qzAppState& s = *m_appState;
     s.GAME_NUM = rt::saturatedIncrement(s.GAME_NUM);
     s.timeTaken = wholePart(seconds);
+    m_skippedRound = skipped;
     setAttribute(s.element("totalgames"), "num", s.GAME_NUM);
     s.writeAppState();
     if (isAssessmentLevel()) {
@@ -183,9 +184,11 @@ void qzMain::createSelectionGame(std::shared_ptr<qzGame> round, const std::strin
     moveMenuButtonToTop();
 }
 
-void qzMain::setAssessmentScore(int score)
+void qzMain::setAssessmentScore(int score, double seconds)
 {
     qzAppState& s = *m_appState;
+    // The round ends before endGame counts it: the time taken is still the previous level's.
+    s.timeTaken = wholePart(seconds);
     std::vector<std::string> range = splitAtCommas(getLevelData(s.CURRENT_LEVEL, "as range"));
     // In doubles, so a range's bottom near the end of int's range cannot wrap the difference.
     int stored = wholePart(double(score) - double(cellWhole(range.front())));
@@ -195,7 +198,7 @@ void qzMain::setAssessmentScore(int score)
 
 int qzMain::getStars(bool skipped) const
 {
-    if (skipped)
+    if (skipped || m_skippedRound)
         return 1;
     int stars = 0;
     for (const char* column : { "1 star", "2 star", "3 star" }) {
@@ -208,18 +211,20 @@ int qzMain::getStars(bool skipped) const
 
 void qzMain::endSelectGame(qzGame& round) { updatePostGame(&round); }
 
-void qzMain::updatePostGame(qzGame* round)
+void qzMain::recordResult(int stars)
 {
-    if (!round)
-        return;
     qzAppState& s = *m_appState;
-    int stars = getStars();
     s.updateLevelScore(s.CURRENT_LEVEL, s.timeTaken, stars, s.crownWon);
     if (s.UNLOCKED_LEVEL <= s.CURRENT_LEVEL && stars > 0)
         unlockNextLevel();
     trackEvent("Stars", "won", "Level " + std::to_string(s.CURRENT_LEVEL), stars);
     updateLastLevel(stars);
-    fadeOutGame(*round, [this](qzGame* g) { proceedToMap(g); });
+}
+
+void qzMain::updatePostGame(qzGame* round)
+{
+    if (round)
+        fadeOutGame(*round, [this](qzGame* g) { proceedToMap(g); });
 }
 
 void qzMain::fadeOutGame(qzGame& round, std::function<void(qzGame*)> then)

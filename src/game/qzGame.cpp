@@ -269,7 +269,7 @@ void qzGame::checkLevelWin()
     gameEndTime = nowMs();
     gameTotalTime = (gameEndTime - gameStartTime) / 1000.0;
     if (isAssessmentLevel())
-        main.setAssessmentScore(assessment_score);
+        main.setAssessmentScore(assessment_score, gameTotalTime);
     winAnimation();
     scheduler().delayedCall(weakSelf(), gameCorrectBlocks * 0.2, [this] { onGameOver(); });
 }

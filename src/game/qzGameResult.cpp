@@ -36,6 +36,7 @@ void qzGame::createWinCrown(bool skipped)
 
     const int stars = main.getStars(skipped);
     starsWonInThisGame = stars;
+    main.recordResult(stars);
     if (rt::DisplayObject* crown = view->part("crown")) {
         crown->alpha = 0;
         if (main.appState().crownWon > 0)

@@ -47,7 +47,8 @@ void qzGameSelectToolbox::onSelectApproach(const std::shared_ptr<qzBlock>& card)
             icon->removeFromParent();
     } else {
         updateMessage("toolbox select");
-        main.appState().addToolboxStatement(card->txt);
+        // As written, not as the card shows it: the toolbox level deals it again as a statement.
+        main.appState().addToolboxStatement(card->origTxt);
     }
     trackBlock("toolbox");
     main.sendDailyCorrectStatementPush(card->txt);

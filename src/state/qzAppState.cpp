@@ -183,6 +183,8 @@ void qzAppState::readStoredValues()
     TOTAL_BLOCKS = attributeWhole(blocks.attribute("num"));
     TOTAL_BLOCKS_AVG = attributeNumber(blocks.attribute("avgclear"));
     SOUND_ON = std::string(element("unlocked").attribute("mute").value()) != "yes";
+    // Files written before the switch was stored have no "push": reminders on, as on a first start.
+    PUSH_NOTIFICATIONS_ON = std::string(element("user").attribute("push").value()) != "off";
     m_rt.sound.setMuted(!SOUND_ON);
 
     pugi::xml_node user = element("user");
@@ -340,6 +342,13 @@ void qzAppState::updateUserAge(double age, const std::string& name)
 void qzAppState::updateMuteState()
 {
     setText(element("unlocked"), "mute", SOUND_ON ? "no" : "yes");
+    writeAppState();
+}
+
+void qzAppState::updatePushState(bool on)
+{
+    PUSH_NOTIFICATIONS_ON = on;
+    setText(element("user"), "push", on ? "on" : "off");
     writeAppState();
 }
 

@@ -46,6 +46,8 @@ public:
     void updateUserMood(int mood);
     void updateUserAge(double age, const std::string& name = "");
     void updateMuteState();
+    // Stores the reminder switch, so that "off" stays off at the next start.
+    void updatePushState(bool on);
     void addGameEndStatement(const std::string& text) { gameCorrectSentencesBank.push_back(text); }
     void resetGameEndStatements() { gameCorrectSentencesBank.clear(); }
 

@@ -197,6 +197,7 @@ TEST(Waves, SkippingThenLettingTheScheduledEndComeReportsAndHandsOverOnce)
         views += child->name == "winview" ? 1 : 0;
     EXPECT_EQ(views, 1);
     EXPECT_EQ(round.starsWonInThisGame, 1) << "skipped: one star";
+    EXPECT_EQ(w.f.app.state().getLevelStars(1).stars, 1) << "stored as shown, though the time would give three";
 
     auto records = w.settledRecords();
     ASSERT_EQ(records.size(), 1u);
