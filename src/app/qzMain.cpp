@@ -70,6 +70,7 @@ void qzMain::onAddedToStage()
     s_stage = &m_rt.stage;
 
     m_appState = std::make_unique<qzAppState>(m_rt);
+    m_appState->addOwnFile(qzAnalytics::kClientIdFile);
     m_appState->initialise([this] { getData(); });
 
     startDebugConsole();

@@ -46,7 +46,7 @@ qzAnalytics::qzAnalytics(rt::AnalyticsTransport& transport, rt::Storage& storage
     , m_endpoint(std::move(endpoint))
     , m_propertyId(std::move(propertyId))
 {
-    std::optional<std::string> stored = storage.readText(kClientIdFile);
+    std::optional<std::string> stored = storage.readText(kClientIdFile, 4096); // an id is a few dozen bytes
     if (stored && looksLikeClientId(*stored)) {
         m_clientId = *stored;
     } else {

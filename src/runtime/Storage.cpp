@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -74,6 +75,59 @@ bool isAtomicWriteTemporary(std::string_view fileName)
     return marker == kTemporaryMarker && std::all_of(random.begin(), random.end(), isLetterOrDigit);
 }
 
+std::string atomicWriteTarget(std::string_view temporaryName)
+{
+    if (!isAtomicWriteTemporary(temporaryName))
+        return {};
+    return std::string(temporaryName.substr(1, temporaryName.size() - 1 - kTemporaryMarker.size() - kTemporaryRandomChars));
+}
+
+std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes, std::string* error)
+{
+    auto fail = [&](std::string reason) -> std::optional<std::string> {
+        if (error)
+            *error = std::move(reason);
+        return std::nullopt;
+    };
+    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer for ever.
+    // The type is judged on the open descriptor, so nothing can be swapped in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return fail(errno == ENOENT ? std::string() : "cannot open " + path + ": " + errnoText());
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(path + " is not a regular file");
+    }
+    if (st.st_size < 0 || uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(path + " holds " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) + " it may");
+    }
+    std::string bytes;
+    bytes.reserve(size_t(st.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            std::string reason = "cannot read " + path + ": " + errnoText();
+            ::close(fd);
+            return fail(reason);
+        }
+        if (n == 0)
+            break;
+        // A file that grows while it is read is held to the same bound.
+        if (bytes.size() + size_t(n) > maxBytes) {
+            ::close(fd);
+            return fail(path + " grew past the " + std::to_string(maxBytes) + " bytes it may hold");
+        }
+        bytes.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
 bool writeFileAtomic(const std::string& path, std::string_view contents)
 {
     // The temporary file lives beside the target: rename is only atomic within one file system.
@@ -125,39 +179,16 @@ bool Storage::exists(const std::string& fileName) const
     return fs::exists(pathOf(fileName), ec);
 }
 
-std::optional<std::string> Storage::readText(const std::string& fileName) const
+std::optional<std::string> Storage::readText(const std::string& fileName, size_t maxBytes) const
 {
-    const std::string path = pathOf(fileName);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            devLog("storage: cannot open " + path + ": " + errnoText());
+    std::string error;
+    std::optional<std::string> bytes = readRegularFile(pathOf(fileName), maxBytes, &error);
+    if (!bytes) {
+        if (!error.empty())
+            devLog("storage: " + error);
         return std::nullopt;
     }
-    struct stat st { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        devLog("storage: " + path + " is not a readable file");
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(size_t(st.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            devLog("storage: cannot read " + path + ": " + errnoText());
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, size_t(n));
-    }
-    ::close(fd);
-    return sanitizeUtf8(bytes);
+    return sanitizeUtf8(*bytes);
 }
 
 bool Storage::writeAtomic(const std::string& fileName, std::string_view contents)
@@ -180,14 +211,14 @@ std::string Storage::keepAside(const std::string& fileName, long long timestampM
     return name;
 }
 
-int Storage::removeLeftoverTemporaries()
+int Storage::removeLeftoverTemporaries(const std::function<bool(std::string_view targetName)>& isOwnFile)
 {
     int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(m_dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         // Only plain files: a directory or link of that name is nothing our writes leave.
-        if (!isAtomicWriteTemporary(name) || !it->is_regular_file(ec) || it->is_symlink(ec))
+        if (!isAtomicWriteTemporary(name) || !isOwnFile(atomicWriteTarget(name)) || !it->is_regular_file(ec) || it->is_symlink(ec))
             continue;
         if (::unlink(it->path().c_str()) == 0) {
             ++removed;

@@ -2,8 +2,11 @@
 // The app's private storage directory. Whole files are read as UTF-8 (invalid bytes replaced) and
 // written atomically: temporary file, flush and fsync, rename. A crash during a write never
 // leaves a truncated or empty file.
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -14,7 +17,11 @@ public:
     std::string pathOf(const std::string& fileName) const;
 
     bool exists(const std::string& fileName) const;
-    std::optional<std::string> readText(const std::string& fileName) const;
+    // None when the file is absent, is not a regular file (a named pipe, a device, a directory),
+    // cannot be read or holds more than maxBytes: callers treat all of these as a file they
+    // cannot use.
+    std::optional<std::string> readText(const std::string& fileName, size_t maxBytes = kDefaultMaxReadBytes) const;
+    static constexpr size_t kDefaultMaxReadBytes = 16 * 1024 * 1024;
     // Returns false (and leaves the old file as it was) when the write fails.
     bool writeAtomic(const std::string& fileName, std::string_view contents);
     // Renames a file that cannot be used to "<name>.bad-<timestamp>"; returns the new name, or
@@ -23,8 +30,9 @@ public:
 
     // Removes the temporary files that interrupted atomic writes left in the directory (a crash
     // or kill between creating one and renaming it) and returns how many. Only names of exactly
-    // that pattern are touched, and nothing in subdirectories.
-    int removeLeftoverTemporaries();
+    // that pattern whose target `isOwnFile` accepts are touched (another program's temporaries
+    // in the same directory are not ours to remove), and nothing in subdirectories.
+    int removeLeftoverTemporaries(const std::function<bool(std::string_view targetName)>& isOwnFile);
 
     // The platform's private directory for the app (SDL_GetPrefPath).
     static std::string defaultDirectory();
@@ -33,11 +41,20 @@ private:
     std::string m_dir;
 };
 
+// The bytes of a regular file, read without ever blocking on what the path names: it is opened
+// non-blocking and judged by fstat of the open descriptor (a named pipe or a device put in the
+// file's place is refused, not waited on), and refused when it holds more than maxBytes. None
+// (with the reason in `error`, empty for a file that does not exist) when it cannot be used.
+std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes, std::string* error = nullptr);
+
 // Atomic whole-file write to any path (the storage writes through it).
 bool writeFileAtomic(const std::string& path, std::string_view contents);
 std::string sanitizeUtf8(std::string_view bytes);
 // Whether a file name is one that writeFileAtomic gives its temporary files:
 // "." + the target's name + ".tmp-" + six letters or digits.
 bool isAtomicWriteTemporary(std::string_view fileName);
+// The name of the file a temporary of writeFileAtomic was for ("userdata.xml" for
+// ".userdata.xml.tmp-Ab12Cd"); empty when the name is no such temporary.
+std::string atomicWriteTarget(std::string_view temporaryName);
 
 } // namespace rt

@@ -2,6 +2,7 @@
 
 #include "runtime/Utf8.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -154,9 +155,21 @@ std::string loadStoredXml(pugi::xml_document& doc, const std::string& text, int 
     }
     // Depth is bounded, so a walk with a stack of its own is short; it still stays iterative.
     std::vector<pugi::xml_node> pending { doc };
+    std::vector<std::string_view> names;
     while (!pending.empty()) {
         pugi::xml_node node = pending.back();
         pending.pop_back();
+        // The parser keeps an attribute given twice, and saving writes both again, which is not
+        // well-formed XML: such a file is as unreadable as any other that is not.
+        names.clear();
+        for (pugi::xml_attribute a : node.attributes())
+            names.emplace_back(a.name());
+        std::sort(names.begin(), names.end());
+        if (auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end()) {
+            std::string problem = "the element " + std::string(node.name()) + " has the attribute " + std::string(*twice) + " twice";
+            doc.reset();
+            return problem;
+        }
         for (pugi::xml_attribute a : node.attributes())
             a.set_value(decodeXmlReferences(a.value()).c_str());
         if (node.type() == pugi::node_pcdata)

@@ -10,6 +10,8 @@
 //     round and writes surrogates and code points past U+10FFFF as bytes that are not UTF-8.
 //     Each reference to a code point that is not a character (NUL, a surrogate, beyond U+10FFFF)
 //     becomes one U+FFFD at reading, so what is written back reads back the same.
+//   - An element with the same attribute twice is refused: the parser accepts it, and the save
+//     would write it back still doubled, which no XML reader accepts.
 #include <pugixml.hpp>
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "runtime/Sound.h"
 #include "runtime/Storage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -81,10 +82,22 @@ void qzAppState::initialise(std::function<void()> callback)
     initCallback = std::move(callback);
     // Writes that a kill or crash interrupted leave their temporary files behind; nothing else
     // ever removes them.
-    m_rt.storage.removeLeftoverTemporaries();
+    m_rt.storage.removeLeftoverTemporaries([this](std::string_view name) { return isOwnFile(name); });
     setDefaultLanguage();
     readHiScores();
     readToolbox(true);
+}
+
+bool qzAppState::isOwnFile(std::string_view fileName) const
+{
+    constexpr std::string_view toolboxPrefix = "userdata_toolbox_", toolboxSuffix = "_.json";
+    if (fileName == kUserDataFile || std::find(m_otherOwnFiles.begin(), m_otherOwnFiles.end(), fileName) != m_otherOwnFiles.end())
+        return true;
+    if (fileName.size() <= toolboxPrefix.size() + toolboxSuffix.size() || fileName.substr(0, toolboxPrefix.size()) != toolboxPrefix
+        || fileName.substr(fileName.size() - toolboxSuffix.size()) != toolboxSuffix)
+        return false;
+    std::string lang(fileName.substr(toolboxPrefix.size(), fileName.size() - toolboxPrefix.size() - toolboxSuffix.size()));
+    return isSafeLanguageCode(lang);
 }
 
 void qzAppState::setDefaultLanguage()
@@ -141,7 +154,7 @@ void qzAppState::readHiScores()
         useDefaultDocument();
         writeAppState();
     } else {
-        std::optional<std::string> text = m_rt.storage.readText(kUserDataFile);
+        std::optional<std::string> text = m_rt.storage.readText(kUserDataFile, kUserDataMaxBytes);
         std::string error = !text ? "the file cannot be read" : loadStoredXml(appXML, *text);
         if (error.empty() && !appXML.child("appdata"))
             error = "the document has no appdata element";
@@ -262,6 +275,10 @@ bool recordExists(pugi::xml_node score)
 
 void qzAppState::updateLevelScore(int level, double time, int stars, int crown, int assessment)
 {
+    if (level < 1 || (TOTAL_LEVELS > 0 && level > TOTAL_LEVELS)) {
+        rt::devLog("updateLevelScore: level " + std::to_string(level) + " is not a level of the content; nothing recorded.");
+        return;
+    }
     std::string key = std::to_string(level + 1);
     pugi::xml_node hiscores = element("hiscores");
     pugi::xml_node score = findScore(hiscores, key);

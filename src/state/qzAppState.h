@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,17 @@ struct LevelStars {
 class qzAppState {
 public:
     static constexpr const char* kUserDataFile = "userdata_mk71b3.xml";
+    // Stored files larger than these are refused at reading like a corrupt file (kept aside,
+    // defaults used). The app's own files stay far below them: one score element per level of
+    // the content (under 100 bytes each), and a toolbox of statements chosen one per round.
+    static constexpr size_t kUserDataMaxBytes = 1024 * 1024;
+    static constexpr size_t kToolboxMaxBytes = 1024 * 1024;
+    // Whether a file name is one of the files the app writes into its directory (the user state's
+    // own and those named by addOwnFile): at start the temporaries of their interrupted writes are
+    // removed, and no other file's.
+    bool isOwnFile(std::string_view fileName) const;
+    // Names a file that another part of the app writes, before initialise.
+    void addOwnFile(std::string fileName) { m_otherOwnFiles.push_back(std::move(fileName)); }
 
     explicit qzAppState(rt::Runtime& runtime);
 
@@ -39,6 +51,8 @@ public:
 
     void createUserID();
     void createUserVariator();
+    // A level outside 1..TOTAL_LEVELS (once the content has set it) records nothing: the file
+    // holds at most one score element per level that exists.
     void updateLevelScore(int level, double time = 0, int stars = 0, int crown = 0, int assessment = -1);
     LevelStars getLevelStars(int level) const;
     void addBlockClearTime(double seconds);
@@ -54,6 +68,8 @@ public:
     // Toolbox store.
     void readToolbox(bool callBack = true);
     bool writeToolboxState();
+    // A statement that would take the file past kToolboxMaxBytes is not added (logged): the
+    // next start would refuse the file.
     void addToolboxStatement(const std::string& text);
     void addToolboxRelevancy(const std::string& group);
     void removeToolboxRelevancy(const std::string& group);
@@ -125,6 +141,7 @@ private:
     rt::Runtime& m_rt;
     pugi::xml_document appXML;
     std::function<void()> initCallback;
+    std::vector<std::string> m_otherOwnFiles;
 };
 
 // Number parsing of stored attribute texts: an absent, empty or blank text reads 0, a text that is

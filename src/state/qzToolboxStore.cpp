@@ -34,7 +34,7 @@ void qzAppState::readToolbox(bool callBack)
 {
     std::string name = toolboxFileName();
     if (m_rt.storage.exists(name)) {
-        std::optional<std::string> text = m_rt.storage.readText(name);
+        std::optional<std::string> text = m_rt.storage.readText(name, kToolboxMaxBytes);
         std::string error = "the file cannot be read";
         std::optional<nlohmann::json> parsed;
         if (text)
@@ -100,6 +100,11 @@ void qzAppState::addToolboxStatement(const std::string& text)
     if (arrayHas(statements, text))
         return;
     statements.push_back(text);
+    if (toolbox.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size() > kToolboxMaxBytes) {
+        statements.erase(statements.end() - 1);
+        rt::devLog("addToolboxStatement: the toolbox is full; the statement is not kept.");
+        return;
+    }
     writeToolboxState();
 }
 

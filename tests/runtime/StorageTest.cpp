@@ -1,3 +1,4 @@
+#include "InChild.h"
 #include "ScopedEnv.h"
 #include "runtime/Storage.h"
 
@@ -14,6 +15,7 @@
 #include <vector>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,9 +176,12 @@ TEST(StorageLeftovers, TemporariesOfKilledWritersGoAndNothingElseIsTouched)
     writePlain(tmp.path() / ".toolbox_en_.json.tmp-zZ09aB", "a write of another file");
 
     rt::Storage storage(tmp.path().string());
-    EXPECT_EQ(storage.removeLeftoverTemporaries(), int(leftovers) + 1);
+    // Temporaries of files that are not ours stay, however much they look like ours.
+    writePlain(tmp.path() / ".notes.txt.tmp-Ab12Cd", "another program's write");
+    const auto ours = [](std::string_view target) { return target == "userdata.xml" || target == "toolbox_en_.json"; };
+    EXPECT_EQ(storage.removeLeftoverTemporaries(ours), int(leftovers) + 1);
     std::vector<std::string> expected = kept;
-    expected.insert(expected.end(), { ".dir.tmp-AbC123", ".link.tmp-AbC123", "sub" });
+    expected.insert(expected.end(), { ".dir.tmp-AbC123", ".link.tmp-AbC123", ".notes.txt.tmp-Ab12Cd", "sub" });
     if (fs::exists(target))
         expected.push_back("userdata.xml");
     std::sort(expected.begin(), expected.end());
@@ -187,7 +192,7 @@ TEST(StorageLeftovers, TemporariesOfKilledWritersGoAndNothingElseIsTouched)
     if (fs::exists(target)) {
         EXPECT_EQ(readPlain(target), contents);
     }
-    EXPECT_EQ(storage.removeLeftoverTemporaries(), 0);
+    EXPECT_EQ(storage.removeLeftoverTemporaries(ours), 0);
 }
 
 TEST(StorageAtomicWrite, FailedWriteKeepsOldFileAndLeavesNoTemporary)
@@ -272,6 +277,29 @@ TEST(StorageFiles, ReadOfADirectoryIsNothing)
     rt::Storage storage(tmp.path().string());
     fs::create_directory(tmp.path() / "sub");
     EXPECT_EQ(storage.readText("sub"), std::nullopt);
+}
+
+TEST(StorageFiles, ANamedPipeADeviceOrAFileOverTheBoundIsNothingAndNoReadWaits)
+{
+    TempDir tmp;
+    rt::Storage storage(tmp.path().string());
+    ASSERT_EQ(::mkfifo((tmp.path() / "pipe.xml").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", tmp.path() / "zero.xml");
+    writePlain(tmp.path() / "big.xml", std::string(1001, 'x'));
+    writePlain(tmp.path() / "fits.xml", std::string(1000, 'x'));
+    // Opening a named pipe for reading waits for a writer for ever unless it is opened non-blocking.
+    auto outcome = qztest::runInChild([&] {
+        return storage.readText("pipe.xml") == std::nullopt && storage.readText("zero.xml") == std::nullopt
+            && !rt::readRegularFile((tmp.path() / "pipe.xml").string(), 1000);
+    });
+    EXPECT_EQ(outcome, qztest::ChildOutcome::Passed) << (outcome == qztest::ChildOutcome::Hung ? "the read waited on the pipe" : "");
+    EXPECT_EQ(storage.readText("big.xml", 1000), std::nullopt);
+    EXPECT_EQ(storage.readText("fits.xml", 1000), std::string(1000, 'x'));
+    std::string error;
+    EXPECT_FALSE(rt::readRegularFile((tmp.path() / "big.xml").string(), 1000, &error));
+    EXPECT_NE(error.find("1001"), std::string::npos) << error;
+    EXPECT_FALSE(rt::readRegularFile((tmp.path() / "absent.xml").string(), 1000, &error));
+    EXPECT_EQ(error, "") << "an absent file is no fault to report";
 }
 
 TEST(StorageFiles, ReadReplacesInvalidUtf8)

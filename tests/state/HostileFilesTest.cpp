@@ -3,6 +3,7 @@
 // that killed writes leave. Each start must go on with sound values and write back what reads
 // back the same.
 #include "AppStateStart.h"
+#include "InChild.h"
 
 #include "runtime/Utf8.h"
 #include "state/StoredJson.h"
@@ -17,6 +18,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 using qz::qzAppState;
 using qztest::readFile;
@@ -161,6 +164,100 @@ TEST_F(HostileFilesTest, UserDataNestedDeeperThanItsThreeLevelsIsKeptAsideAndRep
     }
 }
 
+// --- Files that are no files, too large, or not well-formed ------------------------------------
+
+TEST_F(HostileFilesTest, ANamedPipeInPlaceOfAStoredFileIsKeptAsideWithoutWaiting)
+{
+    for (const char* name : { qzAppState::kUserDataFile, kToolbox }) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        ASSERT_EQ(::mkfifo(file(name).c_str(), 0600), 0);
+        // Without a non-blocking open the start waits for a writer for ever: in a child, so the
+        // test fails instead of hanging.
+        auto outcome = qztest::runInChild([&] {
+            Start s = start(dir);
+            return s.callbacks == 1 && s.state->LAUNCH_NUM == 0 && s.state->toolbox == qzAppState::getDefaultToolbox();
+        });
+        ASSERT_EQ(outcome, qztest::ChildOutcome::Passed) << (outcome == qztest::ChildOutcome::Hung ? "the start waited on the pipe" : "");
+        auto kept = namesStarting(std::string(name) + ".bad-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(fs::is_fifo(file(kept[0]))) << "the pipe is kept aside as it was";
+        EXPECT_TRUE(fs::is_regular_file(file(name))) << "defaults take its place";
+    }
+}
+
+TEST_F(HostileFilesTest, StoredFilesPastTheirBoundAreKeptAsideAndTheStartGoesOn)
+{
+    // Valid documents, only too large: a name attribute that takes the file past its bound.
+    auto userFileOfSize = [](size_t bytes) {
+        const std::string head = R"(<appdata><launchnum num="5"/><user lang="en" id="1_2" username=")", tail = R"("/></appdata>)";
+        return head + std::string(bytes - head.size() - tail.size(), 'n') + tail;
+    };
+    auto toolboxOfSize = [](size_t bytes) {
+        const std::string head = R"({"statements":[")", tail = R"("],"relevancy":[]})";
+        return head + std::string(bytes - head.size() - tail.size(), 's') + tail;
+    };
+    struct Case {
+        const char* name;
+        size_t bytes;
+        bool read;
+    };
+    for (const Case& c : { Case { "at the bound", qzAppState::kUserDataMaxBytes, true }, Case { "one byte past", qzAppState::kUserDataMaxBytes + 1, false } }) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        writeFile(file(qzAppState::kUserDataFile), userFileOfSize(c.bytes));
+        writeFile(file(kToolbox), toolboxOfSize(c.bytes));
+        Start s = start(dir);
+        EXPECT_EQ(s.callbacks, 1);
+        EXPECT_EQ(s.state->LAUNCH_NUM, c.read ? 6 : 0);
+        EXPECT_EQ(s.state->toolboxStatements().size(), c.read ? 1u : 0u);
+        EXPECT_EQ(namesStarting(std::string(qzAppState::kUserDataFile) + ".bad-").size(), c.read ? 0u : 1u);
+        EXPECT_EQ(namesStarting(std::string(kToolbox) + ".bad-").size(), c.read ? 0u : 1u);
+    }
+}
+
+TEST_F(HostileFilesTest, TheToolboxNeverGrowsPastWhatTheNextStartReads)
+{
+    Start s = start(dir);
+    const std::string statement(qzAppState::kToolboxMaxBytes / 3, 'a');
+    for (char c : { 'a', 'b', 'c', 'd' })
+        s.state->addToolboxStatement(std::string(statement.size(), c));
+    EXPECT_EQ(s.state->toolboxStatements().size(), 2u) << "a third statement of a third of the bound passes it";
+    EXPECT_LE(readFile(file(kToolbox)).size(), qzAppState::kToolboxMaxBytes);
+    Start again = start(dir);
+    EXPECT_EQ(again.state->toolboxStatements().size(), 2u);
+}
+
+TEST_F(HostileFilesTest, AnAttributeGivenTwiceMakesTheUserFileUnreadable)
+{
+    const std::string text = R"(<appdata><launchnum num="4"/><user lang="en" id="1_2" lang="he"/></appdata>)";
+    writeFile(file(qzAppState::kUserDataFile), text);
+    Start s = start(dir);
+    EXPECT_EQ(s.state->LAUNCH_NUM, 0) << "defaults, as for any file that is not well-formed";
+    EXPECT_EQ(keptAside(qzAppState::kUserDataFile), text);
+    pugi::xml_document written;
+    ASSERT_TRUE(written.load_file(file(qzAppState::kUserDataFile).c_str()));
+    for (pugi::xml_node n : written.child("appdata").children())
+        EXPECT_LE(std::distance(n.attributes_begin(), n.attributes_end()), 6) << n.name();
+    EXPECT_EQ(std::string(qz::loadStoredXml(written, R"(<a><b x="1" y="2" x="3"/></a>)")), "the element b has the attribute x twice");
+}
+
+TEST_F(HostileFilesTest, ScoresAreRecordedOnlyForLevelsThatExist)
+{
+    Start s = start(dir);
+    s.state->TOTAL_LEVELS = 5;
+    for (int level : { 0, -1, 6, std::numeric_limits<int>::max(), 1, 5 })
+        s.state->updateLevelScore(level, 30, 2, 0);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(file(qzAppState::kUserDataFile).c_str()));
+    std::vector<std::string> keys;
+    for (pugi::xml_node score : doc.child("appdata").child("hiscores").children("score"))
+        keys.push_back(score.attribute("level").value());
+    EXPECT_EQ(keys, (std::vector<std::string> { "0", "2", "6" })) << "the placeholder, level 1 and level 5";
+}
+
 // --- Numbers past the range of int -------------------------------------------------------------
 
 TEST_F(HostileFilesTest, StoredWholeNumbersSaturateAndCountersStopAtTheTop)
@@ -241,8 +338,10 @@ TEST_F(HostileFilesTest, LeftoverTemporariesAreRemovedAtStartAndNothingElse)
     { Start first = start(dir); }
     const std::vector<std::string> leftovers { ".userdata_mk71b3.xml.tmp-Ab12Cd", ".userdata_toolbox_en_.json.tmp-000000",
         ".userdata_toolbox_he_.json.tmp-zzzzzz" };
+    // Temporaries of files the app never writes are another program's: not ours to remove.
     const std::vector<std::string> others { "userdata_mk71b3.xml.bad-1766448000000", "userdata_toolbox_he_.json",
-        ".userdata_mk71b3.xml.tmp-Ab12C", "notes.tmp-Ab12Cd" };
+        ".userdata_mk71b3.xml.tmp-Ab12C", "notes.tmp-Ab12Cd", ".notes.txt.tmp-Ab12Cd", ".userdata_toolbox_e n_.json.tmp-Ab12Cd",
+        ".userdata_mk71b3.xml.bak.tmp-Ab12Cd" };
     for (const auto& name : leftovers)
         writeFile(file(name), "<appdata>cut off");
     for (const auto& name : others)
