@@ -130,8 +130,10 @@ void qzMain::showLoadFailure(const std::string& text)
 bool qzMain::countLevelsOrFail(const std::string& noLevelsLine)
 {
     m_appState->TOTAL_LEVELS = content.totalLevels();
-    if (m_appState->TOTAL_LEVELS != 0)
+    if (m_appState->TOTAL_LEVELS != 0) {
+        m_appState->fitToLevels(m_appState->TOTAL_LEVELS);
         return true;
+    }
     content.levels.clear(); // so the retry fetches them again
     logC(noLevelsLine);
     showLoadFailure(kNoLevelsFailure);

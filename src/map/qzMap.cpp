@@ -13,6 +13,7 @@
 #include "ui/qzUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <charconv>
 
 namespace qz {
@@ -240,7 +241,8 @@ void qzMap::onRemovedFromStage()
 void qzMap::moveToStartPosition()
 {
     const qzAppState& state = main.appState();
-    mapMoveTo(std::min(state.LAST_LEVEL + 1, state.UNLOCKED_LEVEL));
+    // In 64 bits: the stored numbers are fitted to the content, but the map must not count on it.
+    mapMoveTo(int(std::min<int64_t>(int64_t(state.LAST_LEVEL) + 1, state.UNLOCKED_LEVEL)));
 }
 
 // --- The current level -----------------------------------------------------------------------

@@ -314,6 +314,16 @@ LevelStars qzAppState::getLevelStars(int level) const
         attributeWhole(score.attribute("assessment")) };
 }
 
+void qzAppState::fitToLevels(int totalLevels)
+{
+    if (totalLevels < 1)
+        return;
+    // A planted or damaged file may hold any number: "last" at the top of int's range made the
+    // map's "level after the last one played" overflow.
+    UNLOCKED_LEVEL = std::clamp(UNLOCKED_LEVEL, 1, totalLevels);
+    LAST_LEVEL = std::clamp(LAST_LEVEL, 0, totalLevels);
+}
+
 void qzAppState::addBlockClearTime(double seconds)
 {
     // The count stops at its maximum; the mean then goes on as if it had grown.

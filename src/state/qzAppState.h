@@ -62,6 +62,9 @@ public:
     void updateMuteState();
     // Stores the reminder switch, so that "off" stays off at the next start.
     void updatePushState(bool on);
+    // Brings the stored level numbers within the levels the content has (unlocked 1..total, last
+    // 0..total), before anything counts with them; called once the level table is read.
+    void fitToLevels(int totalLevels);
     void addGameEndStatement(const std::string& text) { gameCorrectSentencesBank.push_back(text); }
     void resetGameEndStatements() { gameCorrectSentencesBank.clear(); }
 

@@ -96,7 +96,7 @@ void qzMessage::createAssessmentScale()
     marker->y = baseline - 2 * cw - 15;
     marker->x = -500;
     addChild(marker);
-    const double x = cw * (state.LAST_ASSESSMENT_SCORE - r[0]) + cw / 2;
+    const double x = cw * (double(state.LAST_ASSESSMENT_SCORE) - double(r[0])) + cw / 2;
     scheduler().tween(marker, 0.5).delay(1).to(rt::TweenProp::X, x).ease(rt::Ease::ExpoOut);
 }
 

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -41,6 +44,36 @@ TEST(MapNavigation, TheMapStartsAtTheLevelAfterTheLastPlayedAsFarAsTheUnlockedOn
         EXPECT_EQ(map.posInd->y, map.segment(c.start)->y + 183) << "the tag has risen into place beside the dot";
         EXPECT_EQ(map.y, map.scrollTargetFor(c.start));
         EXPECT_EQ(dotOf(map, c.start)->scaleX, 1) << "the pulse is over";
+    }
+}
+
+TEST(MapNavigation, StoredLevelNumbersOutsideTheContentAreFittedToItBeforeTheMapCountsWithThem)
+{
+    struct Case {
+        const char* unlocked;
+        const char* last;
+        int fittedUnlocked, fittedLast, start;
+    };
+    // "last" at the top of int's range made "the level after the last one played" overflow.
+    for (const Case& c : { Case { "2147483647", "2147483647", 8, 8, 8 }, Case { "3", "1e300", 3, 8, 3 },
+             Case { "-2147483648", "-5", 1, 0, 1 }, Case { "9", "4", 8, 4, 5 } }) {
+        SCOPED_TRACE(std::string("unlocked ") + c.unlocked + " last " + c.last);
+        std::string pattern = (std::filesystem::temp_directory_path() / "qz-map-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        std::ofstream(pattern + "/" + qz::qzAppState::kUserDataFile)
+            << "<appdata><launchnum num=\"3\" onboard=\"1\"/><unlocked_level num=\"" << c.unlocked << "\" last=\"" << c.last
+            << "\"/><user lang=\"en\" id=\"1_2\" age=\"30\" mood=\"3\" moodtime=\"1766448000000\"/></appdata>";
+        {
+            qztest::HarnessOptions options;
+            options.storageDirectory = pattern;
+            MapFixture f(MapFixture::plainLevels(8), options);
+            ASSERT_TRUE(f.load());
+            EXPECT_EQ(f.state().UNLOCKED_LEVEL, c.fittedUnlocked);
+            EXPECT_EQ(f.state().LAST_LEVEL, c.fittedLast);
+            qz::qzMap& map = f.openMap();
+            EXPECT_EQ(map.currentMapPosition, c.start);
+        }
+        std::filesystem::remove_all(pattern);
     }
 }
 
