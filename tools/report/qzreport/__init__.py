@@ -1,0 +1,1 @@
+"""qz-report: a report for researchers and authors from the app's research records."""
