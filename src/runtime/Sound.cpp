@@ -53,22 +53,109 @@ void SoundPlayer::open()
         m_loggedNoDevice = true;
         return;
     }
+    m_open = m_usable = true;
+    Mix_AllocateChannels(kChannels);
+    Mix_QuerySpec(&m_frequency, &m_format, &m_channels);
+    m_closer = std::thread([this] { runCloser(); });
+    std::lock_guard lock(m_deviceMutex);
+    closeAfterLocked(0); // a player that never plays does not keep the device either
+}
+
+bool SoundPlayer::ensureOpenLocked()
+{
+    if (m_open || !m_usable)
+        return m_open;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kBufferFrames) != 0) {
+        logOnce(m_loggedFiles, "\n reopen", std::string("sound: cannot open audio again (") + Mix_GetError() + "); effects are silent");
+        return false;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != m_frequency || format != m_format || channels != m_channels)
+        logOnce(m_loggedFiles, "\n format", "sound: the device reopened in another format; effects may sound wrong");
     m_open = true;
     Mix_AllocateChannels(kChannels);
+    return true;
+}
+
+bool SoundPlayer::closeIfSilentLocked()
+{
+    if (!m_open)
+        return true;
+    if (Mix_Playing(-1) > 0 || (m_decoder && m_decoder->busy()))
+        return false;
+    // Halted channels leave only silence in the device's buffer. SDL still sleeps two buffer
+    // lengths when it closes the device, which the short buffer keeps to about 12 ms.
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    m_open = false;
+    return true;
+}
+
+bool SoundPlayer::closeDeviceIfSilent()
+{
+    std::lock_guard lock(m_deviceMutex);
+    return closeIfSilentLocked();
+}
+
+bool SoundPlayer::deviceOpen() const
+{
+    std::lock_guard lock(m_deviceMutex);
+    return m_open;
+}
+
+void SoundPlayer::closeAfterLocked(double seconds)
+{
+    if (!m_closer.joinable())
+        return;
+    auto at = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleCloseMs)
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    if (m_closeSet && at <= m_closeAt)
+        return;
+    m_closeAt = at;
+    m_closeSet = true;
+    m_closerWake.notify_one();
+}
+
+void SoundPlayer::runCloser()
+{
+    std::unique_lock lock(m_deviceMutex);
+    while (!m_stopCloser) {
+        if (!m_closeSet) {
+            m_closerWake.wait(lock); // asleep for as long as nothing plays
+            continue;
+        }
+        const auto at = m_closeAt;
+        m_closerWake.wait_until(lock, at);
+        if (m_stopCloser || !m_closeSet || m_closeAt != at || std::chrono::steady_clock::now() < at)
+            continue; // a later effect moved the time, or the player is going
+        m_closeSet = false;
+        // An effect still playing (or a decode under way) is looked at again a moment later.
+        if (!closeIfSilentLocked())
+            closeAfterLocked(0);
+    }
 }
 
 SoundPlayer::~SoundPlayer()
 {
+    if (m_closer.joinable()) {
+        {
+            std::lock_guard lock(m_deviceMutex);
+            m_stopCloser = true;
+        }
+        m_closerWake.notify_one();
+        m_closer.join();
+    }
     // The worker finishes the file it is on and frees whatever nobody took.
     m_decoder.reset();
     if (m_open) {
-        // Halted channels leave only silence in the device's buffer. SDL still sleeps two buffer
-        // lengths when it closes the device, which the short buffer keeps to about 12 ms.
+        // Halted channels leave only silence in the device's buffer; see closeIfSilentLocked.
         Mix_HaltChannel(-1);
-        for (auto& [id, chunk] : m_chunks)
-            Mix_FreeChunk(chunk);
         Mix_CloseAudio();
     }
+    for (auto& [id, chunk] : m_chunks)
+        Mix_FreeChunk(chunk);
     if (m_audioSubsystem)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -90,6 +177,7 @@ void SoundPlayer::logOnce(std::set<std::string>& seen, const std::string& key, c
 
 bool SoundPlayer::load(const std::string& id, const std::string& path)
 {
+    std::lock_guard lock(m_deviceMutex);
     m_known.insert(id);
     if (m_decoder)
         m_decoder->cancel(id);
@@ -97,25 +185,30 @@ bool SoundPlayer::load(const std::string& id, const std::string& path)
         Mix_FreeChunk(it->second);
         m_chunks.erase(it);
     }
-    if (!m_open)
+    // Decoding converts to the device's format, which needs it open.
+    if (!ensureOpenLocked())
         return false;
     SoundDecoder::Result result = SoundDecoder::decode(id, resolve(path));
     adopt(id, result.chunk, result.file, result.error);
+    closeAfterLocked(0);
     return result.chunk != nullptr;
 }
 
 void SoundPlayer::loadInBackground(const std::string& id, const std::string& path)
 {
+    std::lock_guard lock(m_deviceMutex);
     m_known.insert(id);
     if (auto it = m_chunks.find(id); it != m_chunks.end()) {
         Mix_FreeChunk(it->second);
         m_chunks.erase(it);
     }
-    if (!m_open)
+    // The device stays open while the worker decodes (closeIfSilentLocked asks it).
+    if (!ensureOpenLocked())
         return;
     if (!m_decoder)
         m_decoder = std::make_unique<SoundDecoder>();
     m_decoder->enqueue(id, resolve(path));
+    closeAfterLocked(0);
 }
 
 void SoundPlayer::adopt(std::string id, Mix_Chunk* chunk, const std::string& file, const std::string& error) const
@@ -142,21 +235,26 @@ void SoundPlayer::adoptDecoded(const std::string* id) const
 
 bool SoundPlayer::isLoaded(const std::string& id) const
 {
+    std::lock_guard lock(m_deviceMutex);
     adoptDecoded(&id);
     return m_chunks.count(id) != 0;
 }
 
 double SoundPlayer::durationSeconds(const std::string& id) const
 {
+    std::lock_guard lock(m_deviceMutex);
     adoptDecoded(&id);
     auto it = m_chunks.find(id);
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (it == m_chunks.end() || !Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0)
+    return it == m_chunks.end() ? 0.0 : secondsOf(it->second);
+}
+
+double SoundPlayer::secondsOf(const Mix_Chunk* chunk) const
+{
+    // The device's format, also while it is closed: the chunks are in it.
+    if (m_frequency <= 0 || m_channels <= 0)
         return 0.0;
-    double bytesPerSecond = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-    return it->second->alen / bytesPerSecond;
+    double bytesPerSecond = double(m_frequency) * m_channels * (SDL_AUDIO_BITSIZE(m_format) / 8);
+    return chunk->alen / bytesPerSecond;
 }
 
 void SoundPlayer::play(const std::string& id, double volume)
@@ -172,9 +270,10 @@ void SoundPlayer::play(const std::string& id, double volume)
     if (m_history.size() > kHistoryLimit)
         m_history.erase(m_history.begin(), m_history.begin() + std::ptrdiff_t(m_history.size() - kHistoryLimit));
 
+    std::lock_guard lock(m_deviceMutex);
     adoptDecoded(&id);
     auto it = m_chunks.find(id);
-    if (it == m_chunks.end())
+    if (it == m_chunks.end() || !ensureOpenLocked())
         return;
     // The volume goes on the channel, not the chunk, so two plays of one effect keep their own
     // volumes. It is set before the channel starts, so no buffer is mixed at a stale volume.
@@ -183,6 +282,7 @@ void SoundPlayer::play(const std::string& id, double volume)
             continue;
         Mix_Volume(channel, int(std::lround(volume * MIX_MAX_VOLUME)));
         Mix_PlayChannel(channel, it->second, 0);
+        closeAfterLocked(secondsOf(it->second));
         return;
     }
     // All channels busy: the effect is dropped, as a phone would under load.
@@ -197,6 +297,7 @@ void SoundPlayer::setMuted(bool muted)
 
 void SoundPlayer::stopAll()
 {
+    std::lock_guard lock(m_deviceMutex);
     if (m_open)
         Mix_HaltChannel(-1);
 }

@@ -6,12 +6,22 @@
 // registering them does not hold up the first frame; the first play of an effect not decoded yet
 // decodes (or waits for) it, so it still sounds. The device's buffer is short, which keeps both
 // the delay before an effect starts and the close at exit short.
+//
+// An open device keeps a thread waking for every buffer, even paused and silent (about 170 times a
+// second). So the device is closed once nothing has played for a moment, by a timer of the player's
+// own (the close waits out the device's buffers, which the app's thread should not), and opened
+// again by the next play or load before it starts: opening takes well under a millisecond, so no
+// effect is late or lost. The decoded effects outlive the device; it reopens in the same format.
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 #include <string>
+#include <thread>
 #include <utility>
 
 struct Mix_Chunk;
@@ -53,7 +63,16 @@ public:
     void setMuted(bool muted);
     bool muted() const { return m_muted; }
     void stopAll();
-    bool hasAudioDevice() const { return m_open; }
+    bool hasAudioDevice() const { return m_usable; }
+    // Whether the device is open at the moment (it closes while nothing plays).
+    bool deviceOpen() const;
+    // Closes the device when no effect plays and nothing is being decoded; returns whether it is
+    // closed now. The player's closer thread calls it a moment after the last effect ends; tests
+    // call it directly.
+    bool closeDeviceIfSilent();
+    // How long after the last effect's end the device closes, and how often the closer looks again
+    // while something still plays.
+    static constexpr int kIdleCloseMs = 500;
     // Ids played so far, most recent last, with their volumes (tests read this). It holds what the
     // app asked to be heard: every play of a known id while not muted, whether or not this
     // machine has an audio device or the file, so app tests see the same on every machine. Muted
@@ -70,14 +89,31 @@ public:
 
 private:
     void open();
+    bool ensureOpenLocked(); // opens the device again after an idle close; false when it cannot
+    bool closeIfSilentLocked();
+    double secondsOf(const Mix_Chunk* chunk) const; // how long the device plays it
+    // The device closes kIdleCloseMs after `seconds` from now, unless a later effect ends later.
+    void closeAfterLocked(double seconds);
+    void runCloser();
     // Takes over decoded effects: every finished one, and the id's own (waiting for it) if given.
     void adoptDecoded(const std::string* id) const;
     void adopt(std::string id, Mix_Chunk* chunk, const std::string& file, const std::string& error) const;
     std::string resolve(const std::string& path) const;
     static void logOnce(std::set<std::string>& seen, const std::string& key, const std::string& line);
 
-    bool m_open = false;
+    bool m_usable = false; // a device opened once: effects can be heard
+    bool m_open = false; // the device is open now
     bool m_audioSubsystem = false;
+    int m_frequency = 0, m_channels = 0; // the device's format, kept while it is closed
+    unsigned short m_format = 0;
+    // The closer thread sleeps until m_closeAt (forever when it is not set); the mutex guards the
+    // mixer and the open state between it and the app's thread.
+    mutable std::mutex m_deviceMutex;
+    std::condition_variable m_closerWake;
+    std::chrono::steady_clock::time_point m_closeAt;
+    bool m_closeSet = false;
+    bool m_stopCloser = false;
+    std::thread m_closer;
     bool m_muted = false;
     bool m_loggedNoDevice = false;
     std::string m_assetsDir;

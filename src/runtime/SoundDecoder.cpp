@@ -75,6 +75,12 @@ void SoundDecoder::cancel(const std::string& id)
     }
 }
 
+bool SoundDecoder::busy() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_queue.empty() || m_decoding.has_value();
+}
+
 bool SoundDecoder::pending(const std::string& id) const
 {
     std::lock_guard lock(m_mutex);

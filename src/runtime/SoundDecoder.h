@@ -38,6 +38,8 @@ public:
     // Forgets the id: a queued job is dropped, a running one's result is thrown away.
     void cancel(const std::string& id);
     bool pending(const std::string& id) const;
+    // Whether a file is queued or being decoded (decoding needs the open device's format).
+    bool busy() const;
     // The id's result, decoding or waiting as needed; empty when nothing is pending for it.
     std::optional<Result> take(const std::string& id);
     // The results finished so far, without waiting.

@@ -275,3 +275,62 @@ TEST(SoundPlayer, HistoryKeepsOnlyTheMostRecentPlays)
     EXPECT_DOUBLE_EQ(player.history().back().volume, double(last % 100) / 100.0);
     EXPECT_DOUBLE_EQ(player.history().front().volume, double((last - rt::SoundPlayer::kHistoryLimit + 1) % 100) / 100.0);
 }
+
+// An open device wakes its thread for every buffer even when silent, so the player closes it while
+// nothing plays (its closer thread does so a moment after the last effect ends). Whatever comes
+// next opens it again first: the first effect after a pause still sounds, decoded effects keep
+// their length, and loads decode in the device's format.
+TEST(SoundPlayer, TheDeviceClosesWhileSilentAndWhatComesNextOpensItFirst)
+{
+    LogCapture log;
+    rt::SoundPlayer player;
+    ASSERT_TRUE(player.load("bell", "sfx/bell.mp3"));
+    const double bellSeconds = player.durationSeconds("bell");
+    ASSERT_GT(bellSeconds, 0);
+
+    player.play("bell", 0.5);
+    EXPECT_TRUE(player.deviceOpen());
+    EXPECT_FALSE(player.closeDeviceIfSilent()) << "an effect is playing";
+    player.stopAll();
+    EXPECT_TRUE(player.closeDeviceIfSilent());
+    EXPECT_FALSE(player.deviceOpen());
+    EXPECT_TRUE(player.hasAudioDevice()) << "effects can still be heard";
+    EXPECT_DOUBLE_EQ(player.durationSeconds("bell"), bellSeconds);
+
+    player.play("bell", 0.5);
+    EXPECT_TRUE(player.deviceOpen());
+    EXPECT_EQ(playingChannels().size(), 1u) << "the first effect after the pause sounds";
+    player.stopAll();
+
+    struct Case {
+        const char* name;
+        void (*load)(rt::SoundPlayer&);
+    };
+    const Case cases[] = {
+        { "load", [](rt::SoundPlayer& p) { EXPECT_TRUE(p.load("fx", "sfx/touch.mp3")); } },
+        { "background load", [](rt::SoundPlayer& p) { p.loadInBackground("fx", "sfx/touch.mp3"); } },
+    };
+    rt::SoundPlayer reference;
+    ASSERT_TRUE(reference.load("touch", "sfx/touch.mp3"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.stopAll();
+        ASSERT_TRUE(player.closeDeviceIfSilent());
+        c.load(player);
+        player.play("fx");
+        EXPECT_EQ(playingChannels().size(), 1u);
+        EXPECT_DOUBLE_EQ(player.durationSeconds("fx"), reference.durationSeconds("touch"));
+    }
+    EXPECT_EQ(log.count("sound:"), 0u);
+}
+
+TEST(SoundPlayer, WithoutADeviceThereIsNothingToClose)
+{
+    rt::SoundPlayer player(assetsDir(), rt::SoundPlayer::WithoutDevice {});
+    EXPECT_FALSE(player.deviceOpen());
+    EXPECT_TRUE(player.closeDeviceIfSilent());
+    EXPECT_FALSE(player.load("touch", "sfx/touch.mp3"));
+    player.play("touch");
+    EXPECT_FALSE(player.deviceOpen());
+    ASSERT_EQ(player.history().size(), 1u);
+}
