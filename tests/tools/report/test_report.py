@@ -310,6 +310,22 @@ class OutputTest(unittest.TestCase):
         self.assertEqual(rows[-1]["state_text"], HEBREW_TEXT)
         self.assertEqual(rows[-1]["positive_chance"], "0.5")
 
+    def test_a_participant_with_a_single_record_of_any_kind(self):
+        kinds = ["level", "assessment", "quiz", "toolbox", "memory", "mood", "relevancy", "waves"]
+        for kind in kinds:
+            with self.subTest(kind=kind):
+                path = self.fx.path(f"one-{kind}.jsonl")
+                line = rec(0, game_type=kind, user_id="solo", level_number="NaN",
+                           theme_code="a topic far too long to fit beside its bar in the plot")
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(json.dumps(line) + "\n")
+                html = report.build(records.read_files([path]))
+                self.assertEqual(len(re.findall(r'<section class="participant"', html)), 1)
+                for svg in re.findall(r"<svg\b.*?</svg>", html, flags=re.S):
+                    ET.fromstring(svg)
+                    self.assertNotRegex(svg, r'="[^"]*(nan|inf|None)[^"]*"')
+                    self.assertNotRegex(svg, r'<text x="-')
+
     def test_an_empty_input_gives_a_page_that_says_so(self):
         path = self.fx.path("empty.jsonl")
         open(path, "w").close()

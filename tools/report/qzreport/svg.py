@@ -223,6 +223,15 @@ def text_width(text, size=SMALL):
     return 0.6 * size * len(str(text))
 
 
+def fitted(text, width, size=SMALL):
+    """The text, cut with an ellipsis where it would be wider than width."""
+    text = str(text)
+    if text_width(text, size) <= width:
+        return text
+    keep = max(int(width / (0.6 * size)) - 1, 1)
+    return text[:keep].rstrip() + "…"
+
+
 def bars(label, x_label, categories, series, x_max=None, value_text=None, left=110,
          tick_text=number_text, integer=False, y_label=None):
     """Grouped horizontal bars: one group a category, one bar a series.
@@ -264,7 +273,8 @@ def bars(label, x_label, categories, series, x_max=None, value_text=None, left=1
         gy = top + group_h * i + (group_h - bar_h * len(series)) / 2
         if several and i % 2:
             svg.rect(left, top + group_h * i, plot_w, group_h, "#f6f7f9")
-        svg.text(left - 8, top + group_h * i + group_h / 2, category, anchor="end", size=SMALL)
+        svg.text(left - 8, top + group_h * i + group_h / 2, fitted(category, left - 12),
+                 anchor="end", size=SMALL)
         for k, (_, colour, vs) in enumerate(series):
             v = vs[i]
             y = gy + bar_h * k
