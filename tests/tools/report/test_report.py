@@ -13,7 +13,7 @@ import xml.etree.ElementTree as ET
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "..", "tools", "report"))
 
 from qzreport import aggregates as agg  # noqa: E402
-from qzreport import cli, records, report, tidy_csv  # noqa: E402
+from qzreport import cli, records, report, tidy_csv, workers  # noqa: E402
 
 BASE = {
     "app_name": "com.example.qz", "app_ver": "1.0.0", "app_lang": "en", "user_id": "A",
@@ -325,6 +325,32 @@ class OutputTest(unittest.TestCase):
                     ET.fromstring(svg)
                     self.assertNotRegex(svg, r'="[^"]*(nan|inf|None)[^"]*"')
                     self.assertNotRegex(svg, r'<text x="-')
+
+    def test_forked_workers_make_the_same_page_and_table(self):
+        result = records.read_files([self.fx.jsonl])
+        groups = agg.participants(result.records)
+        ordered = agg.sort_by_arrival(result.records)
+        outputs = []
+        threshold, workers.PARALLEL_FROM = workers.PARALLEL_FROM, 0
+        try:
+            for count, kind in ((1, workers.Sequential), (2, workers.Forked)):
+                runner = workers.for_input(ordered, groups, count)
+                self.assertIsInstance(runner, kind)
+                path = self.fx.path(f"table-{count}.csv")
+                try:
+                    table = runner.table(path)
+                    html = report.build(result, generated="now", sections=runner.sections,
+                                        groups=groups)
+                    if table is not None:
+                        table.result()
+                finally:
+                    runner.close()
+                with open(path, encoding="utf-8") as f:
+                    outputs.append((html, f.read()))
+        finally:
+            workers.PARALLEL_FROM = threshold
+        self.assertEqual(outputs[0], outputs[1])
+        self.assertIn(HEBREW_TEXT, outputs[1][1])
 
     def test_an_empty_input_gives_a_page_that_says_so(self):
         path = self.fx.path("empty.jsonl")

@@ -5,7 +5,7 @@ import os
 import sys
 from datetime import datetime, timezone
 
-from . import aggregates, records, report, tidy_csv
+from . import aggregates, records, report, workers
 
 
 def parse_args(argv):
@@ -19,6 +19,7 @@ def parse_args(argv):
     p.add_argument("--csv", help="the per-record table (default: the report's name with .csv)")
     p.add_argument("--no-csv", action="store_true", help="write no per-record table")
     p.add_argument("--title", default="Research records report", help="the report's heading")
+    p.add_argument("--workers", type=int, help=argparse.SUPPRESS)  # for tests and benchmarks
     return p.parse_args(argv)
 
 
@@ -32,18 +33,26 @@ def main(argv=None):
     for source, line, text in result.notes:
         print(f"qz-report: {source}:{line}: {text}", file=sys.stderr)
     made = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    html = report.build(result, title=args.title, generated=made)
     written = [args.out]
+    groups = aggregates.participants(result.records)
+    runner = workers.for_input(aggregates.sort_by_arrival(result.records), groups, args.workers)
     try:
-        with open(args.out, "w", encoding="utf-8") as f:
-            f.write(html)
+        table = None
         if not args.no_csv:
             csv_path = args.csv or os.path.splitext(args.out)[0] + ".csv"
-            tidy_csv.write(aggregates.sort_by_arrival(result.records), csv_path)
+            table = runner.table(csv_path)
             written.append(csv_path)
+        html = report.build(result, title=args.title, generated=made, sections=runner.sections,
+                            groups=groups)
+        with open(args.out, "w", encoding="utf-8") as f:
+            f.write(html)
+        if table is not None:
+            table.result()
     except OSError as e:
         print(f"qz-report: {e.filename}: cannot be written: {e.strerror}", file=sys.stderr)
         return 2
+    finally:
+        runner.close()
     users = len({r["user_id"] for r in result.records})
     print(f"qz-report: {len(result.records)} records of {users} participants -> "
           + ", ".join(written), file=sys.stderr)

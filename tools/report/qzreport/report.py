@@ -331,9 +331,12 @@ def participant_section(index, user, rs):
         "</section>"])
 
 
-def build(read_result, title="Research records report", generated=None):
+def build(read_result, title="Research records report", generated=None, sections=None,
+          groups=None):
+    """The page. sections(groups) gives the participants' sections (default: made here, one
+    after the other); it is called before the overview is made, so it may make them meanwhile."""
     records = read_result.records
-    groups = agg.participants(records)
+    groups = agg.participants(records) if groups is None else groups
     head = [f"<h1>{page.esc(title)}</h1>"]
     inputs = ", ".join(f"{path} ({n} records)" for path, n in read_result.files)
     head.append(f'<p class="small">From {page.esc(inputs)}'
@@ -354,6 +357,8 @@ def build(read_result, title="Research records report", generated=None):
                           f'<span class="muted">({len(rs)})</span></li>'
                           for i, (u, rs) in enumerate(groups.items()))
                 + "</ul></nav>")
+    pending = sections(groups) if sections else None
     body = head + [overview(records, groups)]
-    body += [participant_section(i, u, rs) for i, (u, rs) in enumerate(groups.items())]
+    body += pending if pending is not None else [
+        participant_section(i, u, rs) for i, (u, rs) in enumerate(groups.items())]
     return page.document(title, "".join(body))
