@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,10 @@ public:
     void onTextInput(const std::string& text);
 
     // Screen stack.
-    qzMessage* createMessage(const std::string& text, std::function<void()> followUp = {}, uint32_t color = 0,
+    // `color` is the backdrop, 0xRRGGBB as given (0 is black); by default the message's green.
+    qzMessage* createMessage(const std::string& text, std::function<void()> followUp = {}, uint32_t color = kMessageColor,
         const std::string& buttonLabel = "OK", bool keepText = false);
+    static constexpr uint32_t kMessageColor = 0xD0E076; // qzMessage::kDefaultColor
     void createLoading(const std::string& text = "Fetching data...");
     void doneLoading();
     // The map decision: the onboarding page once, the mood check-in when it is due, else the map.
@@ -212,6 +215,10 @@ public:
     double buttonSize = 0;
     std::vector<std::string> menuButtons { "b map", "b sound on", "b about", "b tutorial", "b push on", "b survey", "b lang" };
 
+protected:
+    // The level map of the loaded levels (tests stand in a map that cannot be built).
+    virtual std::shared_ptr<qzMap> buildMap();
+
 private:
     void addMap();
     // Shows the mood check-in; false when there is none to show.
@@ -229,6 +236,8 @@ private:
     void fadeOutGame(qzGame& game, std::function<void(qzGame*)> then);
 
     void showLoadFailure(const std::string& text);
+    // A gateway "LEVEL" request failed or answered nothing usable.
+    void levelDataFailed();
     // Sets TOTAL_LEVELS from the levels just read. With none, they are dropped, `noLevelsLine` is
     // logged, the failure is shown and the answer is false.
     bool countLevelsOrFail(const std::string& noLevelsLine);
@@ -251,6 +260,10 @@ private:
     // The level's round was skipped (a waves round): its result shows one star, as does the
     // selection round that may follow it.
     bool m_skippedRound = false;
+    bool m_moodAnsweredThisRun = false;
+    // Levels whose gateway answer has come since the map's: they start with what it gave, even
+    // when that lacks "1 star", since asking again would only bring the same answer without end.
+    std::set<int> m_levelsAnswered;
     static rt::Stage* s_stage;
 };
 

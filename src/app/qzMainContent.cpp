@@ -10,6 +10,7 @@
 #include "state/qzAppState.h"
 #include "ui/qzUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 #include <utility>
@@ -30,6 +31,7 @@ constexpr const char* kGatewayFailure = "Error loading data. Please connect and 
 // Not a failure of the request: the table arrived but holds nothing this app can use.
 constexpr const char* kNoContentFailure = "We could not find the content for this app. Can you please try to re-connect, then tap to retry?";
 constexpr const char* kNoLevelsFailure = "We could not find any levels. Can you please try to re-connect, then tap to retry?";
+constexpr const char* kNoStatementsFailure = "We could not find any statements. Can you please try to re-connect, then tap to retry?";
 
 bool isWebAddress(const std::string& url)
 {
@@ -89,7 +91,7 @@ void qzMain::getCSV(const std::string& url, ContentStep step)
         // "levels" cell ("[missing text]").
         logC("Cannot request the table at \"" + url + "\".");
         doneLoading();
-        createMessage(kStartFailure, [this] { getData(); }, 0, "OK", true);
+        createMessage(kStartFailure, [this] { getData(); }, kMessageColor, "OK", true);
         return;
     }
     rt::HttpRequest request;
@@ -111,10 +113,21 @@ void qzMain::getCSV(const std::string& url, ContentStep step)
                                                                    : kOtherFailure);
             return;
         }
+        if (!isTableText(result.body)) {
+            // A captive portal's page, a sign-in, a UTF-16 export: the reader would take any of
+            // them, and find nothing usable in it.
+            logC("A table request answered with a web page or a text that is not UTF-8.");
+            doneLoading();
+            showLoadFailure(step == ContentStep::Master ? kNoContentFailure : step == ContentStep::Levels ? kNoLevelsFailure : kNoStatementsFailure);
+            return;
+        }
         Table table = readTable(result.body);
         switch (step) {
         case ContentStep::Master: loadCsvCompleteHandlerKey(table); break;
-        case ContentStep::Levels: loadCsvCompleteHandlerLevels(table); break;
+        case ContentStep::Levels:
+            content.levelTableRows = std::max(0, int(countTextRows(result.body)) - 1);
+            loadCsvCompleteHandlerLevels(table);
+            break;
         case ContentStep::Statements: loadCsvCompleteHandlerStatements(table); break;
         }
     });
@@ -124,7 +137,7 @@ void qzMain::getCSV(const std::string& url, ContentStep step)
 void qzMain::showLoadFailure(const std::string& text)
 {
     doneLoading();
-    createMessage(text, [this] { getData(); }, 0, "OK", true);
+    createMessage(text, [this] { getData(); }, kMessageColor, "OK", true);
 }
 
 bool qzMain::countLevelsOrFail(const std::string& noLevelsLine)
@@ -185,6 +198,9 @@ void qzMain::loadCsvCompleteHandlerLevels(const Table& table)
     content.setLevels(table);
     if (!countLevelsOrFail("The level table has no levels."))
         return;
+    if (content.levelTableRows > content.totalLevels())
+        logC("The level table has " + std::to_string(content.levelTableRows) + " rows but reads as " + std::to_string(content.totalLevels())
+            + " levels: a double quote in it is never closed.");
     findMaxTopics();
     getData();
 }
@@ -192,6 +208,13 @@ void qzMain::loadCsvCompleteHandlerLevels(const Table& table)
 void qzMain::loadCsvCompleteHandlerStatements(const Table& table)
 {
     doneLoading();
+    if (!qzStatementBank::hasStatements(table)) {
+        // Junk or an empty table: levels would show empty cards. The bank keeps what it had, and
+        // the retry asks for the table again.
+        logC("The statement table has no statements.");
+        showLoadFailure(kNoStatementsFailure);
+        return;
+    }
     bank.log = [this](const std::string& line) { logC(line); };
     bank.setStatements(table);
     onAllDataLoaded();
@@ -237,14 +260,26 @@ void qzMain::getGatewayData(const std::string& url, const std::string& phase, in
     request.maxBodyBytes = tableMaxBodyBytes;
     request.lowSpeedBytesPerSecond = tableLowSpeedBytesPerSecond;
     request.lowSpeedWindowMs = tableLowSpeedWindowMs;
-    m_rt.http.send(weak_from_this(), std::move(request), [this](const rt::HttpResult& result) {
+    m_rt.http.send(weak_from_this(), std::move(request), [this, phase](const rt::HttpResult& result) {
         if (!result.ok()) {
             logC("Gateway request failed: " + result.errorText);
-            showLoadFailure(kGatewayFailure);
+            if (phase == "LEVEL")
+                levelDataFailed();
+            else
+                showLoadFailure(kGatewayFailure);
             return;
         }
         gatewayLoaderCompleteHandler(result.body);
     });
+}
+
+void qzMain::levelDataFailed()
+{
+    // Only a level that waits for its data has a screen to show for it: the map is gone, and
+    // without a message the screen would stay blank. Its retry asks for the level again.
+    if (!CREATE_LEVEL)
+        return;
+    createMessage(kGatewayFailure, [this] { createLevel(); }, kMessageColor, "OK", true);
 }
 
 void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
@@ -258,6 +293,8 @@ void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
         logC("The gateway answered with something that is not JSON (phase " + LOADING_PHASE + "): " + error);
         if (LOADING_PHASE != "LEVEL")
             showLoadFailure(kGatewayFailure);
+        else
+            levelDataFailed();
         return;
     }
     if (LOADING_PHASE == "MASTER") {
@@ -285,6 +322,7 @@ void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
         getData();
     } else if (LOADING_PHASE == "MAP") {
         content.levels.clear();
+        m_levelsAnswered.clear();
         content.levels.push_back({});
         if (response.is_array())
             for (auto& level : response)
@@ -295,6 +333,7 @@ void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
     } else if (LOADING_PHASE == "LEVEL") {
         if (!response.is_object() || !response.contains("0") || !response["0"].is_object()) {
             logC("The gateway's level answer has no element 0; the level is asked for again at its next start.");
+            levelDataFailed();
             return;
         }
         const nlohmann::json& level = response["0"];
@@ -303,12 +342,18 @@ void qzMain::gatewayLoaderCompleteHandler(const std::string& body)
         std::from_chars(seqText.data(), seqText.data() + seqText.size(), seq);
         if (seq <= 0) {
             logC("The gateway's level answer names no level.");
+            levelDataFailed();
             return;
         }
         if (size_t(seq) >= content.levels.size())
             content.levels.resize(size_t(seq) + 1);
         content.levels[size_t(seq)] = levelRecordFromJson(level);
-        CREATE_LEVEL = false; // the level start joins here once the level flow exists
+        m_levelsAnswered.insert(seq);
+        if (CREATE_LEVEL) {
+            CREATE_LEVEL = false;
+            m_levelsAnswered.insert(m_appState->CURRENT_LEVEL);
+            createLevel();
+        }
     }
 }
 

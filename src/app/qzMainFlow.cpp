@@ -90,7 +90,7 @@ void qzMain::createLevel(bool skipTutorial)
 {
     qzAppState& s = *m_appState;
     const double tutorialLevel = cellNumber(getAppText("tutorial level", true));
-    const bool loaded = getLevelData(s.CURRENT_LEVEL, "1 star") != kNullCell;
+    const bool loaded = getLevelData(s.CURRENT_LEVEL, "1 star") != kNullCell || m_levelsAnswered.count(s.CURRENT_LEVEL) > 0;
     if (!loaded && USE_GATEWAY) {
         CREATE_LEVEL = true;
         getGatewayData(gatewayURL, "LEVEL", s.CURRENT_LEVEL);
@@ -331,7 +331,8 @@ void qzMain::createLevelLimitMessage()
     double limit = cellNumber(getAppText("levels rec limit", true));
     if (s.DAILY_LEVELS_PLAYED >= limit) {
         s.DAILY_LEVELS_PLAYED = 0;
-        uint32_t colour = hexColour(getAppText("levels rec tipcolor", true), 0);
+        // 000000 is black; only a cell that is no colour gives the default backdrop.
+        uint32_t colour = hexColour(getAppText("levels rec tipcolor", true), qzMessage::kDefaultColor);
         createMessage(getAppText("levels rec tip", true), [this] { createMap(); }, colour, getAppText("b ok"));
     } else {
         createMap();
@@ -346,6 +347,7 @@ void qzMain::onMoodSelect(qzGame* round, int mood)
     // The check-in is removed here; it must live until the way on has looked at it.
     std::shared_ptr<rt::DisplayObject> keep = round ? round->shared_from_this() : nullptr;
     s.updateUserMood(mood);
+    m_moodAnsweredThisRun = true;
     if (round) {
         round->trackBlock();
         if (round->parent() == this)

@@ -23,6 +23,7 @@
 #include "ui/qzUtils.h"
 
 #include <cmath>
+#include <exception>
 
 namespace qz {
 
@@ -50,6 +51,8 @@ void placeFullScreenPage(rt::DisplayObject& page, rt::DisplayObject* bg, double 
 } // namespace
 
 // --- Messages and the loading overlay ------------------------------------------------------
+
+static_assert(qzMain::kMessageColor == qzMessage::kDefaultColor);
 
 qzMessage* qzMain::createMessage(const std::string& text, std::function<void()> followUp, uint32_t color,
     const std::string& buttonLabel, bool keepText)
@@ -85,14 +88,23 @@ void qzMain::createMap()
     }
     if (isShowMoodGame() && createMoodGame())
         return;
-    addMap();
+    try {
+        addMap();
+    } catch (const std::exception& e) {
+        // Nothing of a half-built map stays; the menu button below still opens the menu (another
+        // language, the tutorial), which is all the screen can offer then.
+        removeMap();
+        logC(std::string("Map creation error: ") + e.what());
+    }
     createMenuButton();
     playSound("hay", 0.3);
 }
 
+std::shared_ptr<qzMap> qzMain::buildMap() { return std::make_shared<qzMap>(*this, content.levels); }
+
 void qzMain::addMap()
 {
-    auto map = std::make_shared<qzMap>(*this, content.levels);
+    std::shared_ptr<qzMap> map = buildMap();
     map->name = "map";
     addChild(map);
 }
@@ -133,9 +145,14 @@ bool qzMain::getTimeSinceMood() const
     double moodTime = attributeNumber(m_appState->document().child("appdata").child("user").attribute("moodtime"));
     if (!(moodTime > 1))
         return true;
+    const double gap = cellNumber(getAppText("mood hour gap", true));
+    // No gap at all (or a negative one) would bring the check-in back after every level and the
+    // map would never be reached: the check-in comes once a start then.
+    if (gap <= 0)
+        return !m_moodAnsweredThisRun;
     double hours = (double(m_rt.wallClock.epochMs()) - moodTime) / 60000 / 60;
     // A gap that is not a number never passes.
-    return hours > cellNumber(getAppText("mood hour gap", true));
+    return hours > gap;
 }
 
 bool qzMain::isShowMoodGame() const

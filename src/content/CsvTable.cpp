@@ -301,6 +301,31 @@ Table readTable(std::string_view text)
     return builder.take();
 }
 
+bool isTableText(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return false;
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    size_t first = text.find_first_not_of(" \t\r\n");
+    return first == std::string_view::npos || text[first] != '<';
+}
+
+size_t countTextRows(std::string_view text)
+{
+    size_t rows = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\r');
+        std::string_view row = text.substr(0, end);
+        if (row.find_first_not_of(" \t\n,") != std::string_view::npos)
+            ++rows;
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return rows;
+}
+
 // ---- TableRow, TableRows -------------------------------------------------------------------
 
 size_t TableRow::size() const { return m_rows->m_rows[m_index].cellCount; }

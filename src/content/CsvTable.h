@@ -178,4 +178,14 @@ std::vector<std::string> splitCells(std::string_view record);
 // The first record is the header, every later one a row. An empty text gives an empty table.
 Table readTable(std::string_view text);
 
+// Whether a downloaded text can be a table at all. A spreadsheet's CSV export never holds a NUL
+// byte (a UTF-16 text is full of them) and never opens with a tag, after a byte order mark and
+// blank space, as the web page of a captive portal or a sign-in does.
+bool isTableText(std::string_view text);
+
+// The rows a table's text has, counted at every carriage return whatever the quotes (a cell
+// spanning lines breaks them with line feeds only), blank rows left out, the header included.
+// More than the records the reader finds when a quote in the text is never closed.
+size_t countTextRows(std::string_view text);
+
 } // namespace qz

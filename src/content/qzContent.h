@@ -62,6 +62,9 @@ public:
     std::vector<std::string> apps; // cells of the chosen master row; empty until the master step
     std::vector<LevelRecord> levels; // [0] is the placeholder; empty until the level step
     int MAX_TOPICS = 12;
+    // The data rows of the level table's text, counted at its line ends: more than the levels
+    // read when a quote in it is never closed (0 when unknown, as on the gateway path).
+    int levelTableRows = 0;
     std::string levelsURL;
     std::string dataURL;
     std::string variationName;

@@ -73,6 +73,12 @@ int qzStatementBank::setStatements(const Table& table)
     return skipped;
 }
 
+bool qzStatementBank::hasStatements(const Table& table)
+{
+    return std::any_of(table.rows.begin(), table.rows.end(),
+        [](const TableRow& row) { return row.size() >= 7 && (!stripQuotes(row[3]).empty() || !stripQuotes(row[5]).empty()); });
+}
+
 LevelStatementsSetup qzStatementBank::createLevelStatements(const qzContent& content, int level,
     const std::vector<std::string>& toolbox, bool gatewayPath, rt::Random& random)
 {

@@ -50,6 +50,8 @@ public:
 
     // Reads the statement table; records with fewer than seven cells are skipped (and counted).
     int setStatements(const Table& table);
+    // Whether a table holds at least one statement the bank would take.
+    static bool hasStatements(const Table& table);
     const std::vector<StatementRecord>& statements() const { return m_statements; }
 
     // `toolbox` holds the user's toolbox statements as they are to be shown (already converted for

@@ -4,6 +4,7 @@
 #include "art/qzQuizItem.h"
 #include "art/qzQuizRow.h"
 #include "content/CellNumber.h"
+#include "content/qzContent.h"
 #include "runtime/Clip.h"
 #include "runtime/Shape.h"
 #include "runtime/TextField.h"
@@ -24,7 +25,20 @@ std::string trimmed(const std::string& text)
     return a == std::string::npos ? "" : text.substr(a, b - a + 1);
 }
 
+bool holdsText(const std::string& cell) { return !trimmed(cell).empty() && cell != kNullCell && cell != kEmptyCell; }
+
 } // namespace
+
+int qzGameAssessQuiz::optionCount(const qzContent& content, int level)
+{
+    const double asked = cellNumber(content.getLevelData(level, "as num options"));
+    if (std::isfinite(asked) && asked >= kFewestOptions)
+        return asked >= kMostOptions ? kMostOptions : int(asked);
+    int labelled = 0;
+    while (labelled < kMostOptions && holdsText(content.getLevelData(level, "as opt " + std::to_string(labelled + 1))))
+        ++labelled;
+    return std::max(kFewestOptions, labelled);
+}
 
 void qzGameAssessQuiz::prepare()
 {
@@ -32,7 +46,10 @@ void qzGameAssessQuiz::prepare()
     realScale = qzMain::getRealScale();
     gameGoal = std::max(1, state.CURRENT_LEVEL_BLOCKS_GOAL); // a goal of no statement could never end
     addLevelColourBackground();
-    options = std::max(0, cellWhole(levelData("as num options")));
+    options = optionCount(main.content, state.CURRENT_LEVEL);
+    if (levelData("as num options") != std::to_string(options))
+        main.logC("Quiz: level " + std::to_string(state.CURRENT_LEVEL) + " asks for \"" + levelData("as num options") + "\" options; it offers "
+            + std::to_string(options) + ".");
     std::string question = levelData("as question");
     if (state.isRTL)
         question = qzUtils::toRTL(question);

@@ -6,6 +6,8 @@
 #include "state/qzAppState.h"
 #include "ui/qzUtils.h"
 
+#include <algorithm>
+
 namespace qz {
 
 void qzGameSelectPositive::prepare()
@@ -29,8 +31,19 @@ void qzGameSelectPositive::prepare()
         bool shown;
     };
     std::vector<Offer> offers { { bank[size_t(random.nextInt(int(bank.size())))], true } };
-    for (int i = 0; i < 2; ++i)
-        offers.push_back({ main.getThought(true), false });
+    // Once a level's statements have all been shown they are dealt again, and a draw can then give
+    // the shown one (or one already offered) once more: it would be a "wrong" card that is right.
+    // Such draws are put aside; an offer that finds no other statement in a few draws is left out.
+    for (int i = 0; i < 2; ++i) {
+        for (int draw = 0; draw < kDrawsPerOffer; ++draw) {
+            std::string text = main.getThought(true);
+            bool repeated = std::any_of(offers.begin(), offers.end(), [&](const Offer& o) { return o.text == text; });
+            if (!text.empty() && !repeated) {
+                offers.push_back({ std::move(text), false });
+                break;
+            }
+        }
+    }
     qzUtils::arrayShuffle(random, offers);
     std::vector<std::string> texts;
     for (auto& offer : offers)

@@ -10,6 +10,9 @@ public:
     explicit qzGameSelectPositive(qzMain& main) : qzGame(main, "memorygame") { }
     Kind kind() const override { return Kind::Memory; }
 
+    // Draws of the level's statements tried for each wrong offer.
+    static constexpr int kDrawsPerOffer = 8;
+
     void prepare() override;
     void onSelectApproach(const std::shared_ptr<qzBlock>& card) override;
 };

@@ -13,7 +13,7 @@ namespace qz {
 qzMessage::qzMessage(qzMain& main, std::string text, std::function<void()> cb, uint32_t color, const std::string& buttonLabel)
     : qzScreen(main, "message")
     , txt(std::move(text))
-    , m_color(color == 0 ? kDefaultColor : color)
+    , m_color(color)
     , callback(std::move(cb))
 {
     rt::Stage* stage = qzMain::getStage();

@@ -20,8 +20,9 @@ class qzMessage : public qzScreen {
 public:
     static constexpr uint32_t kDefaultColor = 0xD0E076;
 
-    // The text arrives ready for display (the caller converts right-to-left texts).
-    qzMessage(qzMain& main, std::string text, std::function<void()> callback = {}, uint32_t color = 0,
+    // The text arrives ready for display (the caller converts right-to-left texts). The colour is
+    // used as given: 0 is a black backdrop, not the default.
+    qzMessage(qzMain& main, std::string text, std::function<void()> callback = {}, uint32_t color = kDefaultColor,
         const std::string& buttonLabel = "OK");
 
     qzButton* button() { return m_button.get(); }

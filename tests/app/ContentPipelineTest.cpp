@@ -3,6 +3,8 @@
 // genders, a language change and the gateway path.
 #include "PipelineFixture.h"
 
+#include "game/qzGame.h"
+#include "map/qzMap.h"
 #include "ui/qzUtils.h"
 
 #include <optional>
@@ -378,6 +380,47 @@ TEST(ContentPipelineTest, StatementRowsWithFewerThanSevenCellsAreSkippedAndLogge
     EXPECT_EQ(f.message(), nullptr);
 }
 
+// A statement table that is no table (a portal's page, junk, a UTF-16 export, a header alone)
+// gives the message and its retry, as the master and level tables do, instead of levels without
+// statements; the level table's page gets its own message.
+TEST(ContentPipelineTest, AStatementTableThatIsNoTableShowsTheMessageAndOkFetchesItAgain)
+{
+    auto utf16 = [](const std::string& ascii) {
+        std::string out = "\xFF\xFE";
+        for (char c : ascii)
+            out += std::string { c, '\0' };
+        return out;
+    };
+    PipelineFixture probe;
+    const std::string good = probe.statements.csv();
+    const std::vector<std::pair<std::string, std::string>> answers {
+        { "portal page", "<!DOCTYPE html>\r\n<html><head><title>Sign in to the network</title></head>\r\n<body>a,b,c,d,e,f,g</body></html>\r\n" },
+        { "junk", "\x89PNG\r\n\x1a\nIHDR random bytes without a table\r\n" },
+        { "UTF-16", utf16(good) },
+        { "header only", "module,language,topic,neg m,neg f,pos m,pos f\r\n" },
+    };
+    for (const auto& [what, body] : answers) {
+        SCOPED_TRACE(what);
+        PipelineFixture f;
+        f.start([&](qz::qzMain&) { f.server.setBody("statements", body); });
+        ASSERT_TRUE(f.waitForMessage()) << f.h.describeTree();
+        EXPECT_EQ(f.message()->text(), "We could not find any statements. Can you please try to re-connect, then tap to retry?");
+        EXPECT_EQ(f.logged("All Data loaded."), 0);
+        EXPECT_FALSE(f.loadingShown());
+
+        f.serveTables();
+        ASSERT_TRUE(f.tapMessageButton());
+        ASSERT_TRUE(f.waitUntilLoaded());
+        EXPECT_EQ(f.server.keys(), (std::vector<std::string> { "master", "levels", "statements", "statements" }));
+        EXPECT_EQ(f.app->bank.statements().size(), 2u);
+    }
+
+    PipelineFixture f;
+    f.start([&](qz::qzMain&) { f.server.setBody("levels", "\xEF\xBB\xBF  <html><body>Not published</body></html>\r\nx\r\n"); });
+    ASSERT_TRUE(f.waitForMessage());
+    EXPECT_EQ(f.message()->text(), qztest::kNoLevelsFailure);
+}
+
 // --- A language change ---------------------------------------------------------------------
 
 TEST(ContentPipelineTest, LanguageChangeFetchesAllThreeTablesAgain)
@@ -543,6 +586,56 @@ TEST(ContentPipelineGatewayTest, LevelAnswersReplaceTheRecordOrAreLogged)
     EXPECT_EQ(f.server.requests().back().params.find("level")->second, "2");
     EXPECT_EQ(f.message(), nullptr);
     EXPECT_EQ(f.state().TOTAL_LEVELS, 2);
+}
+
+// A level tapped on the map is gone from it at once; the gateway's answer for it starts it, also
+// an answer without "1 star" (asking again would bring the same), and a failed answer gives the
+// message whose OK asks again.
+TEST(ContentPipelineGatewayTest, ALevelTappedOnTheMapStartsWhenItsDataArrive)
+{
+    GatewayFixture f;
+    f.serveGateway();
+    f.server.setBody("gateway:1",
+        R"({"0":{"level_seq":"1","level_name":"First level","Topic_1":"work","num_correct":"2","1_star":"60","2_star":"40","3_star":"25","tip_before":""}})");
+    f.server.setBody("gateway:2", R"({"0":{"level_seq":"2","level_name":"Second level","Topic_1":"home","tip_before":""}})");
+    f.start();
+    ASSERT_TRUE(f.waitUntilLoaded());
+    ASSERT_TRUE(f.runUntil([&] { return f.app->map() != nullptr; }));
+    auto roundOnScreen = [&] {
+        auto round = f.app->game.lock();
+        return round && round->parent() == f.app.get();
+    };
+
+    f.app->gameTap(1);
+    EXPECT_TRUE(f.app->CREATE_LEVEL);
+    ASSERT_TRUE(f.runUntil(roundOnScreen)) << f.h.describeTree();
+    EXPECT_FALSE(f.app->CREATE_LEVEL);
+    EXPECT_EQ(f.server.count("gateway:1"), 1);
+    EXPECT_EQ(f.app->getLevelData(1, "1 star"), "60");
+    EXPECT_EQ(f.state().LAST_LEVEL, 1);
+
+    f.app->removeAllGames();
+    f.app->gameTap(2);
+    ASSERT_TRUE(f.runUntil(roundOnScreen)) << f.h.describeTree();
+    EXPECT_EQ(f.app->getLevelData(2, "level name"), "Second level");
+    f.app->removeAllGames();
+    f.app->gameTap(2);
+    ASSERT_TRUE(roundOnScreen());
+    EXPECT_EQ(f.server.count("gateway:2"), 1) << "a level answered once is not asked for again";
+
+    // A failed answer: the message, and its OK asks again.
+    f.app->removeAllGames();
+    f.server.setBody("gateway:1", "Service unavailable");
+    f.app->reloadAppData();
+    ASSERT_TRUE(f.waitUntilLoaded(2));
+    f.app->gameTap(1);
+    ASSERT_TRUE(f.waitForMessage()) << f.h.describeTree();
+    EXPECT_EQ(f.message()->text(), qztest::kGatewayFailure);
+    EXPECT_FALSE(roundOnScreen());
+    f.server.setBody("gateway:1", R"({"0":{"level_seq":"1","level_name":"First level","1_star":"60","tip_before":""}})");
+    ASSERT_TRUE(f.tapMessageButton());
+    ASSERT_TRUE(f.runUntil(roundOnScreen)) << f.h.describeTree();
+    EXPECT_EQ(f.server.count("gateway:1"), 3);
 }
 
 } // namespace

@@ -31,7 +31,9 @@ TEST(Message, TheBackdropCoversTheStageInItsColourOrTheDefault)
     struct Case {
         uint32_t asked, shown;
     };
-    const Case cases[] = { { 0, 0xD0E076 }, { 0xF05822, 0xF05822 }, { 0xE5B031, 0xE5B031 }, { 0xDDDDDD, 0xDDDDDD } };
+    // 0 is black like any other colour (content may ask for 000000); no colour is the default.
+    const Case cases[] = { { qz::qzMain::kMessageColor, 0xD0E076 }, { 0, 0x000000 }, { 0xF05822, 0xF05822 }, { 0xE5B031, 0xE5B031 },
+        { 0xDDDDDD, 0xDDDDDD } };
     AppFixture app;
     startLoaded(app);
     const int W = app.h.stage().stageWidth(), H = app.h.stage().stageHeight();
@@ -120,7 +122,7 @@ TEST(Message, TheButtonClosesAtOnceAndTheFollowUpRunsOnceATenthOfASecondLater)
     AppFixture app;
     startLoaded(app);
     int followUps = 0;
-    app.main->createMessage("Tap to go on.", [&] { ++followUps; }, 0, "Go on");
+    app.main->createMessage("Tap to go on.", [&] { ++followUps; }, qz::qzMain::kMessageColor, "Go on");
     app.h.advanceFrames(kFadeInFrames);
     ASSERT_TRUE(app.h.tap("message/button"));
     // h.tap returns one frame after the touch ended.
@@ -193,7 +195,7 @@ TEST(Message, RightToLeftTextsAreShownReversedUnlessKeptAsTheyAre)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rtl " << c.rtl << " keep " << c.keep);
         app.state().isRTL = c.rtl;
-        qz::qzMessage* message = app.main->createMessage(hebrew, {}, 0, "OK", c.keep);
+        qz::qzMessage* message = app.main->createMessage(hebrew, {}, qz::qzMain::kMessageColor, "OK", c.keep);
         EXPECT_EQ(message->text(), c.shown);
         EXPECT_EQ(message->textField()->text(), c.shown);
         message->removeFromParent();

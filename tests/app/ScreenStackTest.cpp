@@ -2,13 +2,18 @@
 // level and from the menu, and the menu button's opening and closing.
 #include "AppFixture.h"
 
+#include "map/qzMap.h"
 #include "runtime/Clip.h"
+#include "runtime/DebugConsole.h"
 #include "runtime/TextField.h"
 #include "ui/bMenu.h"
 #include "ui/qzButton.h"
 #include "ui/qzTutorial.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -119,3 +124,37 @@ TEST(ScreenStack, TheMenuButtonOpensTheMenuOnceAndClosesItAgain)
 }
 
 } // namespace
+
+namespace {
+
+// An app whose map cannot be built, as when building it runs out of memory.
+class MapFailsApp : public qz::qzMain {
+public:
+    using qz::qzMain::qzMain;
+    int attempts = 0;
+
+protected:
+    std::shared_ptr<qz::qzMap> buildMap() override
+    {
+        ++attempts;
+        throw std::runtime_error("no room for the segments");
+    }
+};
+
+} // namespace
+
+TEST(ScreenStack, AFailureWhileTheMapIsBuiltIsLoggedAndLeavesTheMenuButton)
+{
+    AppFixture app;
+    auto failing = std::make_shared<MapFailsApp>(app.h.runtime(), app.settings);
+    app.main = failing;
+    app.h.setRoot(app.main);
+    ASSERT_TRUE(app.loadContent());
+    app.h.advanceFrames(5);
+    EXPECT_EQ(failing->attempts, 1);
+    EXPECT_EQ(app.main->map(), nullptr);
+    EXPECT_EQ(app.main->childByName("map"), nullptr);
+    EXPECT_NE(app.main->menuButton(), nullptr) << "the menu still opens";
+    const auto& lines = app.main->debugConsole()->history();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Map creation error: no room for the segments"), lines.end());
+}

@@ -4,23 +4,27 @@
 
 #include "rounds/qzAgeGenderView.h"
 #include "rounds/qzGameSelectMood.h"
+#include "map/qzMap.h"
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 using qztest::field;
 using qztest::RoundFixture;
 
-std::string master(const std::string& askDetails)
+std::string master(const std::string& askDetails, const std::string& moodGap = "4")
 {
     return "app,lang,language name,levels,statements,genders,variation,show mood,mood hour gap,ask user details,user default age,"
            "user name default,user enter name,tip mood,b ok\r\n"
-           "org.qz.test,en,English,{server}/levels?gid=1&output=csv,{server}/statements?gid=2&output=csv,\"M,F,O\",var-en,yes,4,"
-        + askDetails + ",14,Your name,Please type your name,How do you feel?,OK\r\n";
+           "org.qz.test,en,English,{server}/levels?gid=1&output=csv,{server}/statements?gid=2&output=csv,\"M,F,O\",var-en,yes,"
+        + moodGap + "," + askDetails + ",14,Your name,Please type your name,How do you feel?,OK\r\n";
 }
 
 struct CheckIn {
@@ -61,6 +65,41 @@ TEST(MoodCheckIn, TheTappedFaceIsHandedOverAfterASecondAndAHalfOnce)
     EXPECT_EQ(field(records[0], "game_type"), "mood");
     EXPECT_EQ(field(records[0], "user_mood"), "3");
     EXPECT_NE(c.intake(), nullptr) << "no age stored yet: the intake follows";
+}
+
+// A gap of no time (or a negative one) would bring the check-in back after every level: it comes
+// once a start instead, and the map decisions after it show the map.
+TEST(MoodCheckIn, AGapOfNoTimeBringsTheCheckInOnceAStartNotAfterEveryLevel)
+{
+    for (const char* gap : { "0", "-1" }) {
+        SCOPED_TRACE(gap);
+        char pattern[] = "/tmp/qz-mood-gap-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        const std::string dir = pattern;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            qztest::HarnessOptions options;
+            options.storageDirectory = dir;
+            RoundFixture f(RoundFixture::levels(), options);
+            f.app.server.setTable(qztest::ContentServer::kMasterPath, master("age", gap));
+            f.app.start();
+            ASSERT_TRUE(f.app.loadContent());
+            auto& h = f.app.h;
+            ASSERT_NE(h.find("main/mood"), nullptr) << "the check-in of this start";
+            h.advanceSeconds(2);
+            ASSERT_TRUE(h.tap("main/mood/emojis/e4"));
+            h.advanceSeconds(2);
+            EXPECT_EQ(h.find("main/mood"), nullptr);
+            h.advanceSeconds(60);
+            for (int level = 1; level <= 3; ++level) {
+                f.app.main->createMap(); // as after each level
+                h.advanceFrames(2);
+                EXPECT_EQ(h.find("main/mood"), nullptr) << "after level " << level;
+                EXPECT_NE(f.app.main->map(), nullptr) << "after level " << level;
+            }
+        }
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(Intake, HoldingTheStepperRepeatsEveryTenthOfASecondWithinItsLimits)

@@ -11,11 +11,11 @@ namespace {
 
 using qztest::RoundFixture;
 
-std::string masterWithFlowTexts(const std::string& limit = "3")
+std::string masterWithFlowTexts(const std::string& limit = "3", const std::string& tipColour = "8FD3F4")
 {
     return "app,lang,language name,levels,statements,genders,variation,no stars tip,levels rec limit,levels rec tip,levels rec tipcolor,b ok\r\n"
            "org.qz.test,en,English,{server}/levels?gid=1&output=csv,{server}/statements?gid=2&output=csv,\"M,F\",var-en,No stars yet,"
-        + limit + ",Enough for today,8FD3F4,OK\r\n";
+        + limit + ",Enough for today," + tipColour + ",OK\r\n";
 }
 
 // Levels 1..5 of two cards each; level 2 has a tip after.
@@ -119,6 +119,28 @@ TEST(LevelFlow, TheLimitMessageFollowsTheThirdLevelAndTheCountStartsAgain)
     }
     EXPECT_EQ(f.app.state().DAILY_LEVELS_PLAYED, 0);
     EXPECT_EQ(f.app.state().UNLOCKED_LEVEL, 4);
+}
+
+// The limit message's backdrop is the colour the content gives, black included; a cell that is
+// no colour gives the message's default.
+TEST(LevelFlow, TheLimitMessageTakesItsColourAsWrittenBlackIncluded)
+{
+    struct Case {
+        const char* cell;
+        uint32_t shown;
+    };
+    for (const Case& c : { Case { "000000", 0x000000 }, Case { "00001F", 0x00001F }, Case { "black", 0xD0E076 }, Case { "", 0xD0E076 } }) {
+        SCOPED_TRACE(c.cell);
+        RoundFixture f(fiveLevels());
+        f.app.server.setTable(qztest::ContentServer::kMasterPath, masterWithFlowTexts("1", c.cell));
+        f.app.start();
+        ASSERT_TRUE(f.app.loadContent());
+        playLevel(f, 1, 10);
+        const qz::qzMessage* message = topMessage(f);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), "Enough for today");
+        EXPECT_EQ(message->color(), c.shown);
+    }
 }
 
 TEST(LevelFlow, TheAssessmentFeedbackKeyComesFromTheBandsOrTheScore)

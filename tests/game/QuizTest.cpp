@@ -32,6 +32,39 @@ bool startQuiz(RoundFixture& f)
     return f.app.h.runUntil([&] { return f.round() && f.round()->childByName("itm_5"); }, 300);
 }
 
+// "as num options" that gives no usable count (missing, 0, negative, not a number, one) offers as
+// many options as are labelled; more than fit a row gives six, and the quiz can be answered.
+TEST(Quiz, TheOptionCountIsTheLevelsOrItsLabelsAndAlwaysTwoToSix)
+{
+    struct Case {
+        const char* cell;
+        int options;
+    };
+    const Case cases[] = { { "", 4 }, { "0", 4 }, { "-3", 4 }, { "NaN", 4 }, { "1", 4 }, { "3", 3 }, { "2.9", 2 }, { "7", 6 },
+        { "1000000", 6 }, { "1e300", 6 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        RoundFixture::Cells cells = quiz();
+        cells["as num options"] = c.cell;
+        cells["as opt 2"] = "a little";
+        cells["as opt 3"] = "some";
+        cells["as opt 4"] = "much";
+        cells.erase("as opt 5");
+        RoundFixture f(RoundFixture::levels(cells));
+        f.app.start();
+        ASSERT_TRUE(f.app.loadContent());
+        f.app.main->gameTap(1);
+        const std::string last = "itm_" + std::to_string(c.options);
+        ASSERT_TRUE(f.app.h.runUntil([&] { return f.round() && f.round()->childByName(last); }, 300)) << f.app.h.describeTree();
+        EXPECT_EQ(round(f).options, c.options);
+        EXPECT_EQ(f.round()->childByName("itm_" + std::to_string(c.options + 1)), nullptr);
+        f.app.h.advanceSeconds(1.5);
+        ASSERT_TRUE(f.app.h.tap("main/game/" + last));
+        f.app.h.advanceFrames(1);
+        EXPECT_EQ(f.round()->gameCorrectBlocks, 1);
+    }
+}
+
 TEST(Quiz, OptionsSitAtTheirCentresAndShowPicturesOrNumbers)
 {
     qztest::HarnessOptions options;

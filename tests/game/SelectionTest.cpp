@@ -133,4 +133,32 @@ TEST(MemoryGame, TheRightCardWinsTheCrownAndAWrongOneShowsTheRightOneFirst)
     }
 }
 
+// A level of four cards over two positive statements shows both; the memory game's draws then
+// come from the level's statements dealt again, and the shown one is never also a wrong offer.
+TEST(MemoryGame, AfterTheStatementsAreDealtAgainNoWrongOfferIsTheRightOne)
+{
+    for (uint64_t seed : { 1, 2, 3, 4 }) {
+        SCOPED_TRACE(seed);
+        qztest::HarnessOptions options;
+        options.seed = seed;
+        RoundFixture f(RoundFixture::levels({ { "num correct", "4" }, { "positive ratio", "1" }, { "end game", "mem" } }), options);
+        f.app.server.setTable(qztest::ContentServer::kMasterPath, master());
+        ASSERT_TRUE(f.startLevel(1));
+        winInto(f);
+        auto cards = offers(f);
+        ASSERT_GE(cards.size(), 2u);
+        auto correct = std::find_if(cards.begin(), cards.end(), [](qz::qzBlock* c) { return c->isCorrectPositive; });
+        ASSERT_NE(correct, cards.end());
+        for (qz::qzBlock* card : cards) {
+            if (card == *correct)
+                continue;
+            EXPECT_NE(card->origTxt, (*correct)->origTxt) << "a wrong offer is the right statement";
+            EXPECT_FALSE(card->origTxt.empty());
+        }
+        for (size_t i = 0; i < cards.size(); ++i)
+            for (size_t j = i + 1; j < cards.size(); ++j)
+                EXPECT_NE(cards[i]->origTxt, cards[j]->origTxt) << "offered twice";
+    }
+}
+
 } // namespace
