@@ -3,6 +3,7 @@
 
 #include "Canvas.h"
 #include "TextHtml.h"
+#include "TextWrap.h"
 #include "Utf8.h"
 
 #include <SDL.h>
@@ -47,17 +48,6 @@ uint32_t decodeAt(std::string_view s, size_t& at)
 
 bool isControl(uint32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
 
-// Width in the font's pixels of a piece of text.
-int measurePixels(TTF_Font* font, std::string_view text)
-{
-    if (!font || text.empty())
-        return 0;
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0)
-        return 0;
-    return w;
-}
-
 // Styled ranges of the text being laid out, breaks already normalised to "\n" (or to spaces).
 struct Span {
     size_t begin;
@@ -65,54 +55,6 @@ struct Span {
     uint32_t color;
     bool bold;
 };
-
-// Splits one paragraph into line ranges no wider than maxPixels (no limit when negative).
-void wrapParagraph(std::string_view text, size_t begin, size_t end, TTF_Font* font, double maxPixels,
-    std::vector<std::pair<size_t, size_t>>& out)
-{
-    if (maxPixels < 0 || begin == end) {
-        out.emplace_back(begin, end);
-        return;
-    }
-    auto fits = [&](size_t from, size_t to) { return measurePixels(font, text.substr(from, to - from)) <= maxPixels; };
-    size_t pos = begin;
-    while (pos < end) {
-        size_t lineEnd = pos, cursor = pos;
-        while (true) {
-            size_t wordStart = cursor;
-            while (wordStart < end && text[wordStart] == ' ')
-                ++wordStart;
-            if (wordStart == end)
-                break;
-            size_t wordEnd = wordStart;
-            while (wordEnd < end && text[wordEnd] != ' ')
-                ++wordEnd;
-            if (fits(pos, wordEnd)) {
-                lineEnd = cursor = wordEnd;
-                continue;
-            }
-            if (lineEnd == pos) {
-                // Not even the first word fits: take as many of its characters as do, at least one,
-                // so every line makes progress.
-                std::vector<size_t> cuts;
-                for (size_t at = nextCodePoint(text, pos); at <= wordEnd; at = nextCodePoint(text, at)) {
-                    cuts.push_back(at);
-                    if (at == wordEnd)
-                        break;
-                }
-                auto firstTooWide = std::partition_point(cuts.begin(), cuts.end(), [&](size_t cut) { return fits(pos, cut); });
-                lineEnd = cursor = firstTooWide == cuts.begin() ? cuts.front() : *(firstTooWide - 1);
-            }
-            break;
-        }
-        if (lineEnd == pos) // only spaces were left
-            break;
-        out.emplace_back(pos, lineEnd);
-        pos = cursor;
-        while (pos < end && text[pos] == ' ')
-            ++pos;
-    }
-}
 
 } // namespace
 
@@ -230,10 +172,17 @@ void TextField::layout() const
 
     std::string text;
     std::vector<Span> spans;
+    // At most kMaxLaidOutChars code points are laid out; the rest is cut, with an ellipsis.
+    size_t codePoints = 0;
+    bool cut = false;
     for (const TextRun& run : m_runs) {
         size_t begin = text.size();
-        for (size_t i = 0; i < run.text.size(); ++i) {
+        for (size_t i = 0; i < run.text.size() && !cut; ++i) {
             char c = run.text[i];
+            if (!isContinuationByte(c) && ++codePoints > kMaxLaidOutChars) {
+                cut = true;
+                break;
+            }
             if (c == '\r' || c == '\n') {
                 if (c == '\r' && i + 1 < run.text.size() && run.text[i + 1] == '\n')
                     ++i;
@@ -244,6 +193,14 @@ void TextField::layout() const
         }
         if (text.size() > begin)
             spans.push_back({ begin, text.size(), run.hasColor ? run.color : m_color, run.bold });
+        if (cut)
+            break;
+    }
+    if (cut) {
+        text += kEllipsis;
+        if (spans.empty())
+            spans.push_back({ 0, 0, m_color, false });
+        spans.back().end = text.size();
     }
 
     bool wraps = m_wordWrap && m_fieldWidth >= 0 && font;
@@ -264,7 +221,7 @@ void TextField::layout() const
             if (from < to)
                 line.runs.push_back({ text.substr(from, to - from), span.color, span.bold, true });
         }
-        line.width = measurePixels(font, std::string_view(text).substr(begin, end - begin)) * toDesign;
+        line.width = measureTextPixels(font, std::string_view(text).substr(begin, end - begin)) * toDesign;
         m_textWidth = std::max(m_textWidth, line.width);
         m_lines.push_back(std::move(line));
     }
@@ -406,7 +363,7 @@ SDL_Surface* TextField::renderSurface(double pixelScale) const
                 continue;
             // Each run starts where the line's text before it ends, so kerning and the measured
             // width agree with a line drawn in one piece.
-            int x = int(std::lround(left)) + measurePixels(font, before);
+            int x = int(std::lround(left)) + measureTextPixels(font, before);
             before += run.text;
             SDL_Color color { uint8_t(run.color >> 16), uint8_t(run.color >> 8), uint8_t(run.color), 255 };
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), color);

@@ -40,6 +40,11 @@ public:
     static constexpr const char* kMessageFont = "Assistant-Bold";
     static constexpr const char* kStatementFont = "OpenSansHebrew-Bold";
     static constexpr double kGutter = 2; // design pixels between the box and the text, each side
+    // A field lays out and draws at most this many code points, cut with an ellipsis: far more
+    // than a phone screen shows, and a bound on the work whatever a sheet cell holds. text()
+    // keeps the whole text, for whoever records it.
+    static constexpr size_t kMaxLaidOutChars = 2000;
+    static constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
     TextField();
 

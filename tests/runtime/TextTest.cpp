@@ -3,11 +3,13 @@
 #include "LogCapture.h"
 #include "runtime/TextField.h"
 #include "runtime/TextHtml.h"
+#include "runtime/TextWrap.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 namespace rt {
 namespace {
@@ -213,6 +215,127 @@ TEST(TextWrapTest, NarrowerThanOneCharacterStillMakesProgress)
     EXPECT_EQ(f->numLines(), 8);
     for (auto& line : lineTexts(*f))
         EXPECT_EQ(line.size(), 2u);
+}
+
+// The lines a greedy wrap makes when it measures every candidate with SDL_ttf, as slowly as that
+// is: what the linear wrap must give, line for line.
+std::vector<std::pair<size_t, size_t>> referenceWrap(std::string_view text, _TTF_Font* font, double maxPixels)
+{
+    auto width = [&](size_t a, size_t b) { return measureTextPixels(font, text.substr(a, b - a)); };
+    auto next = [&](size_t at) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+        return at;
+    };
+    std::vector<std::pair<size_t, size_t>> lines;
+    size_t pos = 0;
+    const size_t end = text.size();
+    while (pos < end) {
+        size_t lineEnd = pos, cursor = pos;
+        for (;;) {
+            size_t wordStart = cursor;
+            while (wordStart < end && text[wordStart] == ' ')
+                ++wordStart;
+            if (wordStart == end)
+                break;
+            size_t wordEnd = wordStart;
+            while (wordEnd < end && text[wordEnd] != ' ')
+                ++wordEnd;
+            if (width(pos, wordEnd) <= maxPixels) {
+                lineEnd = cursor = wordEnd;
+                continue;
+            }
+            if (lineEnd == pos) {
+                size_t cut = next(pos);
+                for (size_t at = next(cut); at <= wordEnd && width(pos, at) <= maxPixels; at = next(at)) {
+                    cut = at;
+                    if (at == wordEnd)
+                        break;
+                }
+                lineEnd = cursor = cut;
+            }
+            break;
+        }
+        if (lineEnd == pos)
+            break;
+        lines.emplace_back(pos, lineEnd);
+        pos = cursor;
+        while (pos < end && text[pos] == ' ')
+            ++pos;
+    }
+    return lines;
+}
+
+TEST(TextWrapTest, TheLinearWrapMakesTheLinesOfAGreedyWrapThatMeasuresEveryCandidate)
+{
+    _TTF_Font* font = FontLibrary::font(TextField::kStatementFont, 20);
+    ASSERT_NE(font, nullptr);
+    std::mt19937 rng(22);
+    const std::vector<std::string> pieces { "a", "W", "i", "mm", " ", "  ", "AV", "To", "\xD7\xA9", "\xD9\x85", "\xCC\x81", "1", "." };
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const size_t length = std::uniform_int_distribution<size_t>(1, 90)(rng);
+        while (text.size() < length)
+            text += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)];
+        const double maxPixels = std::uniform_int_distribution<int>(0, 220)(rng);
+        std::vector<std::pair<size_t, size_t>> lines;
+        wrapParagraph(text, 0, text.size(), font, maxPixels, lines);
+        ASSERT_EQ(lines, referenceWrap(text, font, maxPixels)) << "\"" << text << "\" in " << maxPixels << " px";
+    }
+}
+
+TEST(TextWrapTest, WrappingCostsABoundedMultipleOfTheTextsLengthWithOrWithoutSpaces)
+{
+    _TTF_Font* font = FontLibrary::font(TextField::kStatementFont, 24);
+    ASSERT_NE(font, nullptr);
+    std::string words;
+    while (words.size() < 50000)
+        words += "thoughts come and go ";
+    // A sheet cell's maximum. Measuring each growing prefix took seconds for the one without spaces.
+    for (const std::string& text : { std::string(50000, 'x'), words, std::string(25000, ' ') + std::string(25000, 'y') }) {
+        const uint64_t before = measuredTextBytes();
+        std::vector<std::pair<size_t, size_t>> lines;
+        wrapParagraph(text, 0, text.size(), font, 300, lines);
+        EXPECT_GT(lines.size(), 100u);
+        EXPECT_LE(measuredTextBytes() - before, 8 * text.size()) << "bytes measured for " << text.size() << " bytes of text";
+    }
+}
+
+TEST(TextFieldCap, AFieldLaysOutAtMostItsCapCutWithAnEllipsisAndKeepsTheWholeText)
+{
+    std::string text;
+    for (int i = 0; text.size() < 3 * TextField::kMaxLaidOutChars; ++i)
+        text += "\xD7\xA9" + std::to_string(i % 10) + " ";
+    for (bool html : { false, true }) {
+        SCOPED_TRACE(html ? "HTML" : "plain");
+        auto f = make<TextField>();
+        f->setSize(20);
+        f->setMultiline(true);
+        f->setWordWrap(true);
+        f->setFieldWidth(300);
+        if (html)
+            f->setHtmlText("<b>" + text + "</b>");
+        else
+            f->setText(text);
+        EXPECT_EQ(f->text(), text) << "the whole text stays for whoever records it";
+        std::string laidOut;
+        for (const std::string& line : lineTexts(*f))
+            laidOut += line + " ";
+        laidOut.pop_back();
+        // Lines break at spaces, so the laid-out text is the cut text with the break spaces.
+        const std::string ellipsis = TextField::kEllipsis;
+        ASSERT_GE(laidOut.size(), ellipsis.size());
+        EXPECT_EQ(laidOut.substr(laidOut.size() - ellipsis.size()), ellipsis);
+        std::string cut = text.substr(0, laidOut.size() - ellipsis.size());
+        EXPECT_EQ(laidOut.substr(0, cut.size()), cut);
+        size_t codePoints = 0;
+        for (char c : cut)
+            codePoints += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        EXPECT_EQ(codePoints, TextField::kMaxLaidOutChars);
+    }
+    auto shortField = field("short text");
+    EXPECT_EQ(lineTexts(*shortField), std::vector<std::string> { "short text" }) << "a text within the cap is laid out whole";
 }
 
 // --- alignment ------------------------------------------------------------------------------
