@@ -72,6 +72,7 @@ void qzMain::onAddedToStage()
     m_appState = std::make_unique<qzAppState>(m_rt);
     m_appState->addOwnFile(qzAnalytics::kClientIdFile);
     m_appState->initialise([this] { getData(); });
+    startOutbox();
 
     startDebugConsole();
     startNotifications();
@@ -201,23 +202,52 @@ void qzMain::onBackspace()
 
 // --- Telemetry and analytics ---------------------------------------------------------------
 
+void qzMain::startOutbox()
+{
+    m_outbox = std::make_shared<qzOutbox>(
+        m_rt.storage, m_rt.scheduler, m_rt.wallClock,
+        [this](qzOutbox::Channel channel, const std::string& body, qzOutbox::Delivered delivered) {
+            return sendHit(channel, body, std::move(delivered));
+        },
+        [this](const std::string& line) { logC(line); }, qzOutbox::Limits {});
+    m_outbox->start();
+}
+
+qzOutbox::Cancel qzMain::sendHit(qzOutbox::Channel channel, const std::string& body, qzOutbox::Delivered delivered)
+{
+    // The endpoints are this run's: a hit left by an earlier run goes where this one's go.
+    if (channel == qzOutbox::Channel::Analytics) {
+        rt::AnalyticsTransport& transport = m_rt.analytics;
+        rt::AnalyticsTransport::SendId id = transport.send(m_settings.analyticsUrl, body, std::move(delivered));
+        return [&transport, id] { transport.cancel(id); };
+    }
+    rt::HttpRequest request;
+    request.url = researchRecordUrl(m_settings.researchUrl, body);
+    rt::HttpClient& http = m_rt.http;
+    rt::HttpClient::RequestId id = http.send(std::move(request), [delivered = std::move(delivered)](const rt::HttpResult& result) {
+        delivered(result.ok() && result.status >= 200 && result.status < 300);
+    });
+    return [&http, id] { http.cancel(id); };
+}
+
 void qzMain::trackQZBlock(const BlockReport& report)
 {
-    if (!m_appState)
+    if (!m_appState || !m_outbox)
         return;
     BlockRecordContext context { m_settings.bundleId, m_rt.device.locale(), m_rt.device.runtimeVersion(),
         m_rt.device.manufacturer(), getLevelData(m_appState->CURRENT_LEVEL, "level name") };
-    rt::HttpRequest request;
-    request.url = m_settings.researchUrl;
-    request.query = blockRecordFields(report, *m_appState, context);
-    // The answer is ignored and a failure is lost: records are never retried or stored.
-    m_rt.http.send(std::move(request), [](const rt::HttpResult&) { });
+    // The answer's body is ignored; only whether the endpoint took the record counts.
+    m_outbox->add(qzOutbox::Channel::Research, researchRecordQuery(blockRecordFields(report, *m_appState, context)));
 }
 
 void qzMain::initAnalytics()
 {
-    m_analytics = std::make_unique<qzAnalytics>(m_rt.analytics, m_rt.storage, m_rt.random, m_settings.analyticsUrl,
-        m_settings.analyticsProperty);
+    std::weak_ptr<qzOutbox> outbox = m_outbox;
+    auto sink = [outbox](std::string payload) {
+        if (auto o = outbox.lock())
+            o->add(qzOutbox::Channel::Analytics, std::move(payload));
+    };
+    m_analytics = std::make_unique<qzAnalytics>(sink, m_rt.storage, m_rt.random, m_settings.analyticsProperty);
     m_appState->createUserID();
     m_analytics->setUserId(m_appState->USER_ID);
     AnalyticsSystemInfo info;

@@ -14,6 +14,7 @@
 #include "content/qzContent.h"
 #include "content/qzStatementBank.h"
 #include "engagement/qzBlockRecord.h"
+#include "engagement/qzOutbox.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Runtime.h"
 
@@ -180,8 +181,10 @@ public:
     long tableLowSpeedBytesPerSecond = 100;
     long tableLowSpeedWindowMs = 10000;
 
-    // Telemetry and analytics.
+    // Telemetry and analytics. Both go through the outbox, which keeps every hit on the device
+    // until its endpoint has taken it.
     void trackQZBlock(const BlockReport& report);
+    qzOutbox* outbox() const { return m_outbox.get(); }
     void initAnalytics();
     void trackView(const std::string& name);
     void trackEvent(const std::string& category, const std::string& action, const std::string& label = "", double value = -1);
@@ -243,6 +246,8 @@ private:
     bool countLevelsOrFail(const std::string& noLevelsLine);
     void readMasterTable(const Table& table, bool fellBack);
     void loadSounds();
+    void startOutbox();
+    qzOutbox::Cancel sendHit(qzOutbox::Channel channel, const std::string& body, qzOutbox::Delivered delivered);
     void startDebugConsole();
     void startNotifications();
     // Hands an address to the system; only http, https and mailto ones are opened.
@@ -253,6 +258,7 @@ private:
     art::ArtLibrary m_art;
     bool m_started = false;
     std::unique_ptr<qzAppState> m_appState;
+    std::shared_ptr<qzOutbox> m_outbox;
     std::unique_ptr<qzAnalytics> m_analytics;
     std::shared_ptr<rt::DebugConsole> m_console;
     std::weak_ptr<rt::TextField> m_typingField;

@@ -40,10 +40,8 @@ bool looksLikeClientId(const std::string& id)
 
 } // namespace
 
-qzAnalytics::qzAnalytics(rt::AnalyticsTransport& transport, rt::Storage& storage, rt::Random& random, std::string endpoint,
-    std::string propertyId)
-    : m_transport(transport)
-    , m_endpoint(std::move(endpoint))
+qzAnalytics::qzAnalytics(Sink sink, rt::Storage& storage, rt::Random& random, std::string propertyId)
+    : m_sink(std::move(sink))
     , m_propertyId(std::move(propertyId))
 {
     std::optional<std::string> stored = storage.readText(kClientIdFile, 4096); // an id is a few dozen bytes
@@ -86,7 +84,7 @@ std::string qzAnalytics::payload(const std::vector<std::pair<std::string, std::s
 
 void qzAnalytics::send(const std::vector<std::pair<std::string, std::string>>& hitFields)
 {
-    m_transport.send(m_endpoint, payload(hitFields));
+    m_sink(payload(hitFields));
 }
 
 void qzAnalytics::trackPageView(const std::string& path)

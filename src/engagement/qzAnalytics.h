@@ -1,13 +1,14 @@
 #pragma once
-// The usage-analytics client: measurement-protocol hits (page views and events) sent by POST to
-// the service's secure endpoint, every hit sampled in. It keeps its own random client id in a file
+// The usage-analytics client: measurement-protocol hits (page views and events), every hit sampled
+// in, handed as form-encoded payloads to a sink (the outbox, which posts them to the service). It keeps its own random client id in a file
 // of its own, and adds the user id and the device's system information to every hit.
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <functional>
+
 namespace rt {
-class AnalyticsTransport;
 class Random;
 class Storage;
 } // namespace rt
@@ -27,8 +28,9 @@ class qzAnalytics {
 public:
     static constexpr const char* kClientIdFile = "analytics_client_id";
 
-    qzAnalytics(rt::AnalyticsTransport& transport, rt::Storage& storage, rt::Random& random, std::string endpoint,
-        std::string propertyId);
+    using Sink = std::function<void(std::string payload)>;
+
+    qzAnalytics(Sink sink, rt::Storage& storage, rt::Random& random, std::string propertyId);
 
     void setUserId(std::string userId) { m_userId = std::move(userId); }
     void setSystemInfo(AnalyticsSystemInfo info) { m_system = std::move(info); }
@@ -44,8 +46,7 @@ public:
 private:
     void send(const std::vector<std::pair<std::string, std::string>>& hitFields);
 
-    rt::AnalyticsTransport& m_transport;
-    std::string m_endpoint;
+    Sink m_sink;
     std::string m_propertyId;
     std::string m_clientId;
     std::string m_userId;

@@ -1,5 +1,6 @@
 #include "qzBlockRecord.h"
 
+#include "runtime/Http.h"
 #include "state/qzAppState.h"
 
 namespace qz {
@@ -55,6 +56,32 @@ QueryFields blockRecordFields(const BlockReport& r, const qzAppState& s, const B
         { "relevancy", r.relevancy },
         { "comments", s.USER_NAME },
     };
+}
+
+std::string researchRecordQuery(const QueryFields& fields)
+{
+    std::string query;
+    for (const auto& [name, value] : fields) {
+        if (!query.empty())
+            query.push_back('&');
+        query += rt::percentEncode(name) + "=" + rt::percentEncode(value);
+    }
+    return query;
+}
+
+std::string researchRecordUrl(const std::string& endpoint, const std::string& query)
+{
+    // The query belongs before a fragment, which never reaches the server.
+    const size_t fragmentAt = endpoint.find('#');
+    std::string url = endpoint.substr(0, fragmentAt);
+    if (url.find('?') == std::string::npos)
+        url.push_back('?');
+    else if (url.back() != '?' && url.back() != '&')
+        url.push_back('&');
+    url += query;
+    if (fragmentAt != std::string::npos)
+        url += endpoint.substr(fragmentAt);
+    return url;
 }
 
 } // namespace qz

@@ -38,6 +38,11 @@ using QueryFields = std::vector<std::pair<std::string, std::string>>;
 
 QueryFields blockRecordFields(const BlockReport& report, const qzAppState& state, const BlockRecordContext& context);
 
+// The record's fields as the query text of its GET, each name and value percent-encoded; and the
+// address of that GET at an endpoint (which may hold a query of its own).
+std::string researchRecordQuery(const QueryFields& fields);
+std::string researchRecordUrl(const std::string& endpoint, const std::string& query);
+
 // Length of a UTF-8 text in UTF-16 code units.
 size_t utf16Length(const std::string& utf8);
 

@@ -63,8 +63,14 @@ public:
 // Hands a measurement-protocol payload (form-encoded) to the analytics service.
 class AnalyticsTransport {
 public:
+    // Hears once whether the service took the hit: true only on a 2xx answer.
+    using Delivered = std::function<void(bool)>;
+    using SendId = uint64_t;
     virtual ~AnalyticsTransport() = default;
-    virtual void send(const std::string& endpoint, const std::string& payload) = 0;
+    // A transport that cannot tell whether the service took the hit says true at once.
+    virtual SendId send(const std::string& endpoint, const std::string& payload, Delivered delivered = {}) = 0;
+    // Gives a send up: its Delivered is not called.
+    virtual void cancel(SendId) { }
 };
 
 // Whether an address may be opened outside the app: http, https or mailto only.
@@ -107,7 +113,8 @@ class HttpClient;
 class HttpAnalyticsTransport final : public AnalyticsTransport {
 public:
     explicit HttpAnalyticsTransport(HttpClient& http) : m_http(http) { }
-    void send(const std::string& endpoint, const std::string& payload) override;
+    SendId send(const std::string& endpoint, const std::string& payload, Delivered delivered = {}) override;
+    void cancel(SendId id) override;
 
 private:
     HttpClient& m_http;

@@ -196,6 +196,15 @@ bool Storage::writeAtomic(const std::string& fileName, std::string_view contents
     return writeFileAtomic(pathOf(fileName), contents);
 }
 
+bool Storage::remove(const std::string& fileName)
+{
+    const std::string path = pathOf(fileName);
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+        return true;
+    devLog("storage: cannot remove " + path + ": " + errnoText());
+    return false;
+}
+
 std::string Storage::keepAside(const std::string& fileName, long long timestampMs)
 {
     const std::string base = fileName + ".bad-" + std::to_string(timestampMs);

@@ -24,6 +24,8 @@ public:
     static constexpr size_t kDefaultMaxReadBytes = 16 * 1024 * 1024;
     // Returns false (and leaves the old file as it was) when the write fails.
     bool writeAtomic(const std::string& fileName, std::string_view contents);
+    // Removes a file; true when it is gone afterwards (also when there was none).
+    bool remove(const std::string& fileName);
     // Renames a file that cannot be used to "<name>.bad-<timestamp>"; returns the new name, or
     // an empty text when the rename failed.
     std::string keepAside(const std::string& fileName, long long timestampMs);

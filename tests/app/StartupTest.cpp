@@ -276,10 +276,13 @@ class FirstHitProbe final : public rt::AnalyticsTransport {
 public:
     std::function<void()> atFirstHit;
     int hits = 0;
-    void send(const std::string&, const std::string&) override
+    SendId send(const std::string&, const std::string&, Delivered delivered = {}) override
     {
         if (hits++ == 0 && atFirstHit)
             atFirstHit();
+        if (delivered)
+            delivered(true);
+        return 0;
     }
 };
 

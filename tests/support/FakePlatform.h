@@ -136,7 +136,13 @@ struct AnalyticsHit {
 
 class FakeAnalyticsTransport final : public rt::AnalyticsTransport {
 public:
-    void send(const std::string& endpoint, const std::string& payload) override { hits.push_back({ endpoint, payload }); }
+    SendId send(const std::string& endpoint, const std::string& payload, Delivered delivered = {}) override
+    {
+        hits.push_back({ endpoint, payload });
+        if (delivered)
+            delivered(true);
+        return 0;
+    }
 
     std::vector<AnalyticsHit> hits;
 };
