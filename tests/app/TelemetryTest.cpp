@@ -188,7 +188,7 @@ TEST(Telemetry, RecordTextsAndNumbersArriveExactlyAsGiven)
     }
 }
 
-TEST(Telemetry, AFailedRecordIsLostQuietly)
+TEST(Telemetry, AFailedRecordIsKeptQuietly)
 {
     AppFixture app;
     app.settings.researchUrl = "http://127.0.0.1:1/appdata/qzblockdata2018.php"; // nobody listens there
@@ -202,6 +202,7 @@ TEST(Telemetry, AFailedRecordIsLostQuietly)
     EXPECT_TRUE(app.h.runUntil([&] { return app.h.http().activeCount() == 0; }));
     app.h.advanceFrames(5);
     EXPECT_EQ(app.main->numChildren(), children) << "no message for the user";
+    EXPECT_EQ(app.main->outbox()->pendingHits(qz::qzOutbox::Channel::Research), 1u) << "kept to be sent again";
 }
 
 // --- Analytics -----------------------------------------------------------------------------

@@ -1,0 +1,201 @@
+// Research records reach a research endpoint that misbehaves as a phone's network does: it refuses
+// connections, then answers 500, then takes requests and never answers, then comes back. The app
+// is killed (SIGKILL) in the middle and started again. Every record arrives exactly once, in the
+// order it was made. Time is the harness's: the pauses and the given-up sends are counted on it.
+#include "AppFixture.h"
+#include "TestPorts.h"
+
+#include "engagement/qzOutbox.h"
+#include "state/qzAppState.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using qztest::AppFixture;
+namespace fs = std::filesystem;
+
+// The research endpoint: at first a port that refuses, later a server on that port whose answers
+// the test chooses. Only records answered 200 count as received.
+class UnsteadyEndpoint {
+public:
+    enum class Mode { Fail500, Hang, Answer };
+
+    UnsteadyEndpoint() : m_refusing(std::make_unique<qztest::RefusingPort>()), m_port(m_refusing->port()) { }
+    ~UnsteadyEndpoint()
+    {
+        release();
+        if (m_thread.joinable()) {
+            m_server.stop();
+            m_thread.join();
+        }
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/appdata/qzblockdata2018.php"; }
+
+    // Starts listening on the port that refused until now.
+    bool listen(Mode mode)
+    {
+        m_mode = mode;
+        m_server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            ++m_requests;
+            switch (m_mode.load()) {
+            case Mode::Fail500:
+                response.status = 500;
+                return;
+            case Mode::Hang: {
+                std::unique_lock lock(m_mutex);
+                ++m_hanging;
+                m_released.wait(lock, [this] { return m_release; });
+                response.status = 500;
+                return;
+            }
+            case Mode::Answer: {
+                std::lock_guard lock(m_mutex);
+                m_records.push_back(request.get_param_value("block_num"));
+                response.set_content("ok", "text/plain");
+                return;
+            }
+            }
+        });
+        m_refusing.reset();
+        if (!m_server.bind_to_port("127.0.0.1", m_port))
+            return false;
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        return true;
+    }
+    void setMode(Mode mode) { m_mode = mode; }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_release = true;
+        m_released.notify_all();
+    }
+    int requests() const { return m_requests; }
+    int hanging()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_hanging;
+    }
+    std::vector<std::string> records()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_records;
+    }
+
+private:
+    std::unique_ptr<qztest::RefusingPort> m_refusing;
+    int m_port;
+    httplib::Server m_server;
+    std::thread m_thread;
+    std::atomic<Mode> m_mode { Mode::Answer };
+    std::atomic<int> m_requests { 0 };
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_release = false;
+    int m_hanging = 0;
+    std::vector<std::string> m_records;
+};
+
+struct SharedDirectory {
+    std::string path;
+    SharedDirectory()
+    {
+        std::string pattern = (fs::temp_directory_path() / "qz-outbox-run-XXXXXX").string();
+        path = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~SharedDirectory()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+qztest::HarnessOptions sharing(const SharedDirectory& dir)
+{
+    qztest::HarnessOptions o;
+    o.storageDirectory = dir.path;
+    return o;
+}
+
+void record(AppFixture& app, int blockNum)
+{
+    qz::BlockReport report;
+    report.blockNum = blockNum;
+    report.stateText = "record " + std::to_string(blockNum);
+    report.statePositive = "true";
+    report.gameType = "level";
+    app.main->trackQZBlock(report);
+}
+
+TEST(OutboxDelivery, EveryRecordArrivesOnceInOrderThroughRefusalErrorsSilenceAndAKill)
+{
+    SharedDirectory dir;
+    ASSERT_FALSE(dir.path.empty());
+    UnsteadyEndpoint endpoint;
+
+    // The first run makes three records while the endpoint refuses, and is killed.
+    EXPECT_EXIT(
+        {
+            AppFixture app(sharing(dir));
+            app.settings.researchUrl = endpoint.url();
+            app.start();
+            if (!app.loadContent())
+                std::_Exit(3);
+            for (int i = 1; i <= 3; ++i) {
+                record(app, i);
+                app.h.advanceSeconds(2);
+            }
+            if (app.main->outbox()->pendingHits(qz::qzOutbox::Channel::Research) != 3)
+                std::_Exit(4);
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_TRUE(endpoint.records().empty());
+
+    // The next start: the endpoint answers 500, then hangs, then comes back; three more records.
+    ASSERT_TRUE(endpoint.listen(UnsteadyEndpoint::Mode::Fail500));
+    {
+        AppFixture app(sharing(dir));
+        app.settings.researchUrl = endpoint.url();
+        app.start();
+        ASSERT_TRUE(app.loadContent());
+        record(app, 4);
+        ASSERT_TRUE(app.h.runUntil([&] { return endpoint.requests() >= 3; }, 6000)) << "sent again and again";
+        EXPECT_TRUE(endpoint.records().empty());
+
+        endpoint.setMode(UnsteadyEndpoint::Mode::Hang);
+        record(app, 5);
+        ASSERT_TRUE(app.h.runUntil([&] { return endpoint.hanging() >= 1; }, 6000));
+        app.h.advanceSeconds(40); // the unanswered send is given up, on the harness's clock
+        record(app, 6);
+
+        endpoint.setMode(UnsteadyEndpoint::Mode::Answer);
+        endpoint.release();
+        ASSERT_TRUE(app.h.runUntil([&] { return endpoint.records().size() >= 6; }, 12000));
+        // The endpoint has the last record a moment before the app hears its answer.
+        EXPECT_TRUE(app.h.runUntil([&] { return app.main->outbox()->pendingHits() == 0; }, 600));
+    }
+    EXPECT_EQ(endpoint.records(), (std::vector<std::string> { "1", "2", "3", "4", "5", "6" }));
+
+    // A third start has nothing left to send.
+    const int requestsBefore = endpoint.requests();
+    {
+        AppFixture app(sharing(dir));
+        app.settings.researchUrl = endpoint.url();
+        app.start();
+        ASSERT_TRUE(app.loadContent());
+        app.h.advanceSeconds(5);
+    }
+    EXPECT_EQ(endpoint.requests(), requestsBefore);
+    EXPECT_EQ(endpoint.records().size(), 6u);
+}
+
+} // namespace
