@@ -34,11 +34,18 @@ void applyDemoServer(qz::qzSettings& settings, const Options& options, const Dem
         settings.masterUrl = options.masterUrl;
     else if (server)
         settings.masterUrl = server->masterUrl();
-    if (options.sendHits)
-        return;
-    // Without a recorder the hits have nowhere to go: an empty address fails on this machine.
-    settings.researchUrl = server ? server->researchUrl() : "";
-    settings.analyticsUrl = server ? server->analyticsUrl() : "";
+    // A channel goes to the address named for it; else, with --send-hits and a master table of
+    // the user's, to the build's endpoint; else to the recorder. Without a recorder the hits have
+    // nowhere to go: an empty address fails on this machine (and they wait in the outbox).
+    const bool buildEndpoints = options.sendHits && !options.masterUrl.empty();
+    if (!options.researchUrl.empty())
+        settings.researchUrl = options.researchUrl;
+    else if (!buildEndpoints)
+        settings.researchUrl = server ? server->researchUrl() : "";
+    if (!options.analyticsUrl.empty())
+        settings.analyticsUrl = options.analyticsUrl;
+    else if (!buildEndpoints)
+        settings.analyticsUrl = server ? server->analyticsUrl() : "";
 }
 
 } // namespace desktop

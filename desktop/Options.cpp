@@ -63,6 +63,14 @@ const std::map<std::string, ValueSetter, std::less<>>& valueOptions()
              o.masterUrl = v;
              return isHttpUrl(v) ? "" : "expects an http:// or https:// address";
          } },
+        { "--research-url", [](Options& o, const std::string& v) {
+             o.researchUrl = v;
+             return isHttpUrl(v) ? "" : "expects an http:// or https:// address";
+         } },
+        { "--analytics-url", [](Options& o, const std::string& v) {
+             o.analyticsUrl = v;
+             return isHttpUrl(v) ? "" : "expects an http:// or https:// address";
+         } },
         { "--locale", [](Options& o, const std::string& v) {
              o.locale = v;
              return isLocaleName(v) ? "" : "expects a locale name such as en_US or he-IL";
@@ -119,8 +127,12 @@ std::string checkCombination(const Options& o)
         return "";
     if (o.fast && !o.headless)
         return "qz: --fast needs --headless (a window runs at the display's pace)";
-    if (o.sendHits && o.masterUrl.empty())
-        return "qz: --send-hits needs --master-url (hits of the demo content stay on this machine)";
+    if (!o.researchUrl.empty() && !o.sendHits)
+        return "qz: --research-url needs --send-hits (without it hits are recorded in the data directory)";
+    if (!o.analyticsUrl.empty() && !o.sendHits)
+        return "qz: --analytics-url needs --send-hits (without it hits are recorded in the data directory)";
+    if (o.sendHits && o.masterUrl.empty() && o.researchUrl.empty() && o.analyticsUrl.empty())
+        return "qz: --send-hits needs --master-url, --research-url or --analytics-url (hits of the demo content stay on this machine)";
     if (!o.playFile.empty() && o.playFile == o.recordFile)
         return "qz: --play and --record name the same file";
     if (o.autoplayPasses > 1 && !o.autoplay)
@@ -189,6 +201,9 @@ std::string usageText()
            "                     (only --screenshot draws, after the last frame)\n"
            "  --send-hits        with --master-url: send research and analytics hits to the build's\n"
            "                     real endpoints (otherwise they are recorded in the data directory)\n"
+           "  --research-url URL   with --send-hits: send research records to URL instead (a staging\n"
+           "                     endpoint; also with the demo content)\n"
+           "  --analytics-url URL  with --send-hits: send analytics hits to URL instead\n"
            "  --autoplay         a robot plays the loaded content through by touches, as a trainee\n"
            "                     who answers correctly would, printing a line a level; exit 0 when\n"
            "                     every level could be finished (best with --headless --fast)\n"

@@ -26,6 +26,9 @@ struct Options {
     std::string recordFile; // where the window's touches are written, JSON lines
     bool fast = false; // headless frames without pacing
     bool sendHits = false; // research and analytics hits to the build's real endpoints
+    // With sendHits: where that channel's hits go instead (a staging endpoint); empty: as above.
+    std::string researchUrl;
+    std::string analyticsUrl;
     bool autoplay = false; // a robot plays the loaded content through, level after level
     int autoplayPasses = 1; // times the robot plays it all through (a soak)
 };

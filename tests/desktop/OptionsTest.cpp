@@ -91,6 +91,11 @@ TEST(DesktopOptions, EdgesThatAreAccepted)
         { { "--level", "1" }, [](auto& o) { return o.level == 1; }, "the first level" },
         { { "--help", "--fast" }, [](auto& o) { return o.help; }, "help wins over a combination that needs more" },
         { { "--master-url", "http://127.0.0.1:8/m.csv", "--send-hits" }, [](auto& o) { return o.sendHits; }, "hits sent for a sheet" },
+        { { "--send-hits", "--research-url", "http://127.0.0.1:9/r.php" },
+            [](auto& o) { return o.sendHits && o.researchUrl == "http://127.0.0.1:9/r.php" && o.analyticsUrl.empty(); },
+            "records of the demo content to a staging endpoint" },
+        { { "--send-hits", "--analytics-url", "https://127.0.0.1:9/collect", "--master-url", "http://127.0.0.1:8/m.csv" },
+            [](auto& o) { return o.analyticsUrl == "https://127.0.0.1:9/collect" && o.researchUrl.empty(); }, "analytics to a staging service" },
     };
     for (const Case& c : cases)
         EXPECT_TRUE(c.holds(parsed(c.args))) << c.what << " " << joined(c.args);
@@ -106,7 +111,7 @@ TEST(DesktopOptions, RefusesBadValuesWithOneLine)
         { "--screenshot", "--headless" }, { "--headless=1" }, { "--verbose" }, { "-x" }, { "shot.png" }, { "--level", "0" },
         { "--level", "-2" }, { "--level", "two" }, { "--level", "10000" }, { "--seed", "-1" }, { "--seed", "1e3" },
         { "--seed", "18446744073709551616" }, { "--seed", "" }, { "--play=" }, { "--record=" }, { "--fast=yes" },
-        { "--send-hits=1" },
+        { "--send-hits=1" }, { "--send-hits", "--research-url", "ftp://example.org" }, { "--send-hits", "--analytics-url", "" },
     };
     for (auto& args : bad) {
         auto result = parseOptions(args);
@@ -128,6 +133,8 @@ TEST(DesktopOptions, RefusesWhatTheAppCannotShowOrWhatWouldLeaveTheMachineSaying
         { { "--fast" }, "--fast needs --headless" },
         { { "--send-hits" }, "--send-hits needs --master-url" },
         { { "--headless", "--send-hits", "--fast" }, "--send-hits needs --master-url" },
+        { { "--research-url", "http://127.0.0.1:9/r.php" }, "--research-url needs --send-hits" },
+        { { "--analytics-url", "http://127.0.0.1:9/c" }, "--analytics-url needs --send-hits" },
         { { "--play", "touches.jsonl", "--record", "touches.jsonl" }, "name the same file" },
     };
     for (const Case& c : cases) {
@@ -145,7 +152,8 @@ TEST(DesktopOptions, HelpInEitherSpellingNamesEveryOption)
     const std::string usage = desktop::usageText();
     EXPECT_TRUE(usage.starts_with("Usage: ./run")) << usage;
     for (const char* option : { "--size WxH", "--data-dir DIR", "--master-url URL", "--locale NAME", "--level N", "--seed N",
-             "--play FILE", "--record FILE", "--frames N", "--screenshot FILE", "--headless", "--fast", "--send-hits", "--help" })
+             "--play FILE", "--record FILE", "--frames N", "--screenshot FILE", "--headless", "--fast", "--send-hits", "--research-url URL",
+             "--analytics-url URL", "--help" })
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find("he_IL"), std::string::npos);
 }
