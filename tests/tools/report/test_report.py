@@ -189,6 +189,7 @@ class AggregatesTest(unittest.TestCase):
 
     def test_levels_in_play_order_for_a_participant_and_by_number_overall(self):
         self.assertEqual(agg.play_order(self.groups["A"]), [1, 3, 2])
+        self.assertEqual(agg.levels_played(self.groups["A"]), 3)
         self.assertEqual(agg.number_order(self.records), [1, 2, 3])
 
     def test_medians_and_counts_per_level_leave_out_unmeasured_values(self):

@@ -46,6 +46,11 @@ def play_order(records):
     return list(seen)
 
 
+def levels_played(records):
+    """How many levels the records show played: with answered cards, or a waves round."""
+    return len({level_key(r) for r in records if r["game_type"] in CARD_TYPES + ("waves",)})
+
+
 def number_order(records):
     """Level numbers in the map's order; a level without a number last."""
     levels = {level_key(r) for r in records if r["game_type"] in CARD_TYPES}

@@ -44,7 +44,7 @@ def participant_summary_rows(groups):
         acc = agg.accuracy_by_polarity(rs)
         rows.append([
             Cell(user or "(empty)", own_text=True), Cell(len(rs), numeric=True),
-            Cell(len(cards), numeric=True), Cell(len(agg.play_order(rs)), numeric=True),
+            Cell(len(cards), numeric=True), Cell(agg.levels_played(rs), numeric=True),
             Cell(seconds(median(respond) if respond else None), numeric=True),
             Cell(seconds(median(clear) if clear else None), numeric=True),
             Cell(percent(acc["helpful"].share), numeric=True),

@@ -46,7 +46,7 @@ def participant_section(index, user, rs):
     return "".join([
         f'<section class="participant" id="p{index}"><h2>Participant <bdi>{page.esc(user or "(empty)")}</bdi></h2>',
         page.facts([("records", len(rs)), ("answered cards", cards),
-                    ("levels played", len(order)),
+                    ("levels played", agg.levels_played(rs)),
                     ("first record", when_text(rs[0]["received"])),
                     ("last record", when_text(rs[-1]["received"]))]
                    + seen_values_facts(rs)
