@@ -8,6 +8,9 @@ from datetime import datetime, timezone
 from . import aggregates, records, report, workers
 
 
+NOTES_SHOWN = 20
+
+
 def parse_args(argv):
     p = argparse.ArgumentParser(
         prog="qz-report",
@@ -30,8 +33,11 @@ def main(argv=None):
     except records.InputError as e:
         print(f"qz-report: {e}", file=sys.stderr)
         return 2
-    for source, line, text in result.notes:
+    for source, line, text in result.notes[:NOTES_SHOWN]:
         print(f"qz-report: {source}:{line}: {text}", file=sys.stderr)
+    if len(result.notes) > NOTES_SHOWN:
+        print(f"qz-report: and {len(result.notes) - NOTES_SHOWN} more notes like these",
+              file=sys.stderr)
     made = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     written = [args.out]
     groups = aggregates.participants(result.records)
