@@ -166,6 +166,28 @@ class ReadingTest(unittest.TestCase):
             sys.stderr = stderr
         self.assertIn("not a research table", err.getvalue())
 
+    def test_a_copy_right_after_its_original_is_a_repeat(self):
+        card = rec(1, time_respond="1.5", time_clear="2", block_num="1")
+        other_card = rec(3, time_respond="1.25", time_clear="2", block_num="2")
+        mood = rec(5, game_type="mood", time_respond="NaN", time_clear="NaN")
+        later = lambda r, minute: dict(r, received=rec(minute)["received"])  # noqa: E731
+        other_user = dict(card, fields=dict(card["fields"], user_id="B"), received=rec(2)["received"])
+        cases = [
+            # records in arrival order, which of them are repeats
+            ([card, later(card, 2)], [False, True]),
+            ([card, other_user, later(card, 2)], [False, False, True]),  # another user between
+            ([card, other_card, later(card, 4)], [False, False, False]),  # not the one before
+            ([mood, later(mood, 6)], [False, False]),  # two check-ins alike are both kept
+        ]
+        for i, (lines, repeats) in enumerate(cases):
+            with self.subTest(case=i):
+                path = self.fx.path(f"repeats-{i}.jsonl")
+                with open(path, "w", encoding="utf-8") as f:
+                    f.writelines(json.dumps(line) + "\n" for line in lines)
+                result = records.read_files([path])
+                self.assertEqual([r["repeat"] for r in result.records], repeats)
+                self.assertEqual(len(result.kept), repeats.count(False))
+
     def test_lines_that_are_not_records_are_noted_and_skipped(self):
         path = self.fx.path("broken.jsonl")
         with open(path, "w", encoding="utf-8") as f:

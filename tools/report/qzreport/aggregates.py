@@ -7,6 +7,8 @@ mean and share.
 from collections import Counter, OrderedDict
 from statistics import median
 
+from .records import sort_by_arrival
+
 # Records of an answered card: these carry response and clear times.
 CARD_TYPES = ("level", "assessment", "quiz")
 # Records with a right and a wrong side, where an error is a wrong move.
@@ -16,13 +18,6 @@ SCORED_TYPES = ("assessment", "quiz")
 
 def median_or_none(values):
     return median(values) if values else None
-
-
-def sort_by_arrival(records):
-    """Records in the order they arrived; records without a time keep their place in the input."""
-    if all(r["received"] is not None for r in records):
-        return sorted(records, key=lambda r: r["received"])
-    return list(records)
 
 
 def participants(records):

@@ -40,8 +40,8 @@ def main(argv=None):
               file=sys.stderr)
     made = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     written = [args.out]
-    groups = aggregates.participants(result.records)
-    runner = workers.for_input(aggregates.sort_by_arrival(result.records), groups, args.workers)
+    groups = aggregates.participants(result.kept)
+    runner = workers.for_input(records.sort_by_arrival(result.records), groups, args.workers)
     try:
         table = None
         if not args.no_csv:
@@ -59,7 +59,8 @@ def main(argv=None):
         return 2
     finally:
         runner.close()
-    users = len({r["user_id"] for r in result.records})
-    print(f"qz-report: {len(result.records)} records of {users} participants -> "
+    users = len(groups)
+    repeats = f" ({result.repeats} repeats left out)" if result.repeats else ""
+    print(f"qz-report: {len(result.records)} records{repeats} of {users} participants -> "
           + ", ".join(written), file=sys.stderr)
     return 0

@@ -137,9 +137,42 @@ _MEMORY_WORDS = {"correct": True, "error": False}
 
 class ReadResult:
     def __init__(self):
-        self.records = []
+        self.records = []  # every record read, in the order of the input
         self.notes = []  # (source, line, what was skipped or assumed)
         self.files = []  # (source, records read)
+
+    @property
+    def kept(self):
+        """The records without the repeats (see mark_repeats)."""
+        return [r for r in self.records if not r["repeat"]]
+
+    @property
+    def repeats(self):
+        return sum(1 for r in self.records if r["repeat"])
+
+
+def sort_by_arrival(records):
+    """Records in the order they arrived; records without a time keep their place in the input."""
+    if all(r["received"] is not None for r in records):
+        return sorted(records, key=lambda r: r["received"])
+    return list(records)
+
+
+def mark_repeats(records):
+    """Sets each record's "repeat": whether it is a copy of the same participant's record just
+    before it, identical in all fields.
+
+    The app sends a record again when the endpoint stored it but its answer was lost, and sends
+    a participant's records one at a time in order, so such a copy follows its original. Mood
+    check-ins are never taken for copies: two check-ins in a row with the same mood at the same
+    level are as alike, and both were made.
+    """
+    last = {}
+    for r in sort_by_arrival(records):
+        key = tuple(r[f] for f in FIELDS)
+        user = r["user_id"]
+        r["repeat"] = r["game_type"] != "mood" and last.get(user) == key
+        last[user] = key
 
 
 def read_files(paths):
@@ -159,6 +192,7 @@ def read_files(paths):
         else:
             _read_csv(text, path, result)
         result.files.append((path, len(result.records) - before))
+    mark_repeats(result.records)
     return result
 
 

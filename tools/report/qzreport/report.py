@@ -19,7 +19,8 @@ HOW_TO_READ = [
     "Assessment and quiz scores: the running score (assess_score) at the last card of each play "
     "of such a level, and the stored score of the last finished assessment (assess_full) each "
     "time it changes.",
-    "Times of day are those at which the records arrived, in UTC.",
+    "Times of day are those at which the records arrived, in UTC; a record made offline "
+    "arrives when the phone is back online.",
 ]
 
 
@@ -27,12 +28,17 @@ def build(read_result, title="Research records report", generated=None, sections
           groups=None):
     """The page. sections(groups) gives the participants' sections (default: made here, one
     after the other); it is called before the overview is made, so it may make them meanwhile."""
-    records = read_result.records
+    records = read_result.kept
     groups = agg.participants(records) if groups is None else groups
     head = [f"<h1>{page.esc(title)}</h1>"]
     inputs = ", ".join(f"{path} ({n} records)" for path, n in read_result.files)
     head.append(f'<p class="small">From {page.esc(inputs)}'
                 + (f"; made {page.esc(generated)}" if generated else "") + ".</p>")
+    if read_result.repeats:
+        head.append(f"<p>{read_result.repeats} records were left out as repeats: each was "
+                    "identical in all fields to the participant's record just before it, as when "
+                    "the app sends a record again because the endpoint's answer was lost. The "
+                    "table keeps them, marked in its column repeat.</p>")
     if read_result.notes:
         shown = read_result.notes[:20]
         more = len(read_result.notes) - len(shown)

@@ -2,7 +2,8 @@
 
 One row per record, one column per field, a header of names; numbers as plain decimals, flags
 as true/false, a value that was not measured as an empty cell (NA in R, NaN in pandas). Times
-are in milliseconds, named with "_ms"; the arrival time is ISO 8601 in UTC.
+are in milliseconds, named with "_ms"; the arrival time is ISO 8601 in UTC. Every record read
+is a row, repeats too (column "repeat").
 """
 
 import csv
@@ -12,7 +13,7 @@ from .records import FIELDS, FLAGS, SIGNED_NUMBERS, UNSIGNED_NUMBERS
 TIME_FIELDS = {"time_respond": "time_respond_ms", "time_clear": "time_clear_ms"}
 COLUMNS = (["source", "line", "received"]
            + [TIME_FIELDS.get(f, f) for f in FIELDS]
-           + ["memory_correct"])
+           + ["memory_correct", "repeat"])
 
 
 def number(value):
@@ -42,6 +43,7 @@ def row(r):
            received.isoformat(timespec="milliseconds").replace("+00:00", "Z") if received else ""]
     out += [r[f] if write is None else write(r[f]) for f, write in _WRITERS]
     out.append(flag(r["memory_correct"]))
+    out.append(flag(r["repeat"]))
     return out
 
 
