@@ -142,15 +142,20 @@ class ReadingTest(unittest.TestCase):
 
         self.assertEqual(comparable(read(self.fx.csv)), comparable(read(self.fx.jsonl)))
 
-    def test_table_export_with_semicolons_and_a_byte_order_mark(self):
+    def test_table_export_with_semicolons_decimal_commas_and_a_byte_order_mark(self):
         path = self.fx.path("excel.csv")
         with open(self.fx.csv, encoding="utf-8") as f:
             rows = list(csv.reader(f))
+        rows = [rows[0]] + [[c.replace(".", ",") if re.fullmatch(r"-?\d+\.\d+", c) else c
+                             for c in row] for row in rows[1:]]
         with open(path, "w", encoding="utf-8-sig", newline="") as f:
             csv.writer(f, delimiter=";").writerows(rows)
+        with open(path, encoding="utf-8-sig") as f:
+            self.assertIn(";1,5;", f.read())
         rs = read(path)
         self.assertEqual(len(rs), len(FIXTURE))
         self.assertEqual(rs[-1]["state_text"], HEBREW_TEXT)
+        self.assertEqual([r["time_respond"] for r in rs[1:5]], [1.5, None, 2.5, None])
 
     def test_a_table_without_the_grouping_fields_is_refused(self):
         path = self.fx.path("other.csv")

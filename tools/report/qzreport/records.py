@@ -53,7 +53,13 @@ def parse_number(text, signed):
     try:
         value = float(text)
     except (TypeError, ValueError):
-        return None
+        # Spreadsheets in many locales export "1,25" for 1.25.
+        if text.__class__ is not str or text.count(",") != 1 or "." in text:
+            return None
+        try:
+            value = float(text.replace(",", "."))
+        except ValueError:
+            return None
     if value != value or value in _INFINITE or (value < 0 and not signed):
         return None
     return int(value) if value.is_integer() else value
