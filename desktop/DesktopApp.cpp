@@ -95,9 +95,17 @@ int DesktopApp::run()
         // A late frame starts the next one at once instead of trying to catch up.
         nextFrameMs = std::max(nextFrameMs + kFrameMs, m_realTime.nowMs());
     }
+    if (m_exitCode)
+        return *m_exitCode;
     if (!m_options.screenshot.empty() && !saveScreenshot())
         return 1;
     return exitCode;
+}
+
+void DesktopApp::exitWith(int code)
+{
+    m_exitCode = code;
+    m_quit = true;
 }
 
 double DesktopApp::advanceTime(double& lastFrameMs)

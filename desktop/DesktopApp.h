@@ -47,6 +47,9 @@ public:
 
     // Runs until the window closes (or for --frames frames); returns the process exit code.
     int run();
+    // Ends the run after the current frame with the code and without a screenshot: the app
+    // found that the options cannot be met (a --level past the content's last level).
+    void exitWith(int code);
 
     KeyboardHooks keyboard;
     // Runs after every frame; a value ends the run with that exit code (the robot player).
@@ -91,6 +94,7 @@ private:
     TouchPlayer* m_player = nullptr;
     TouchRecorder* m_recorder = nullptr;
     bool m_quit = false;
+    std::optional<int> m_exitCode; // set by exitWith
     bool m_needsDraw = true; // the first frame always draws
     bool m_active = true;
 };

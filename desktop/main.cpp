@@ -74,9 +74,15 @@ int main(int argc, char** argv)
     rt::DisplayObjectPtr root = createAppRoot(services.runtime(), options, demo.server);
     connectKeyboard(app.keyboard, root);
     services.stage().addChild(root);
+    auto* main = dynamic_cast<qz::qzMain*>(root.get());
+    // --level can only be checked against the content once it is loaded: past its last level it
+    // is refused like --level 0, instead of starting a level that is not there.
+    main->onStartLevelPastTheEnd = [&app](int level, int total) {
+        std::fprintf(stderr, "qz: bad value '%d' for --level: the content has %d level%s (1 to %d)\n", level, total, total == 1 ? "" : "s", total);
+        app.exitWith(2);
+    };
     std::unique_ptr<robot::RobotPlayer> robotPlayer;
     if (options.autoplay) {
-        auto* main = dynamic_cast<qz::qzMain*>(root.get());
         robotPlayer = std::make_unique<robot::RobotPlayer>(services.runtime(), *main, options.seed.value_or(1),
             [](const std::string& line) { std::printf("%s\n", line.c_str()); std::fflush(stdout); });
         robotPlayer->rounds = options.autoplayPasses;

@@ -139,6 +139,9 @@ public:
     void onBackspace();
     // The round most recently started.
     std::weak_ptr<qzGame> game;
+    // The start level of a preview (qzSettings::startLevel) is past the content's last level; the
+    // level is not started. The launcher refuses the option then.
+    std::function<void(int level, int totalLevels)> onStartLevelPastTheEnd;
 
     // Content loading (qzMainContent.cpp).
     enum class ContentStep { Master, Levels, Statements };

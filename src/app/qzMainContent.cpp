@@ -238,7 +238,13 @@ void qzMain::onAllDataLoaded()
     // A preview starts its level once, at the first load.
     if (m_settings.startLevel > 0) {
         int level = std::exchange(m_settings.startLevel, 0);
-        gameTap(level);
+        if (level <= m_appState->TOTAL_LEVELS) {
+            gameTap(level);
+        } else {
+            logC("The content has " + std::to_string(m_appState->TOTAL_LEVELS) + " levels; level " + std::to_string(level) + " is not started.");
+            if (onStartLevelPastTheEnd)
+                onStartLevelPastTheEnd(level, m_appState->TOTAL_LEVELS);
+        }
     }
 }
 

@@ -147,3 +147,23 @@ TEST(ContentCheckCommandLine, AnAddressThatIsNoTableIsToldPlainly)
     EXPECT_NE(noQuery.err.find("The address has no query part"), std::string::npos) << noQuery.err;
     EXPECT_NE(noQuery.err.find(server.url("/master.csv") + "&seed=..."), std::string::npos) << noQuery.err;
 }
+
+// --play over tables with errors does not start the robot, and says so.
+TEST(ContentCheckCommandLine, PlayTellsWhyItDoesNotPlayTablesWithErrors)
+{
+    LoopbackServer server;
+    ContentFixture content = ContentFixture::clean();
+    for (size_t r = 0; r < content.master.rows.size(); ++r) {
+        content.master.set(r, "levels", server.url("/levels?gid=1"));
+        content.master.set(r, "statements", server.url("/statements?gid=2"));
+    }
+    content.levels.set(0, "1 star", "sixty");
+    auto serve = [](const std::string& body) { return [body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/csv"); }; };
+    server.server().Get("/master", serve(content.master.csv()));
+    server.server().Get("/levels", serve(content.levels.csv()));
+    server.server().Get("/statements", serve(content.statements.csv()));
+    CliRun r = run({ "--master", server.url("/master?gid=0"), "--play" });
+    EXPECT_EQ(r.code, qzcheck::kExitErrors) << r.out << r.err;
+    EXPECT_NE(r.out.find("the robot player does not play tables with errors"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("playing the levels"), std::string::npos) << r.out;
+}

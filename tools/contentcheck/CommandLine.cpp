@@ -173,8 +173,11 @@ int runContentCheck(const std::vector<std::string>& args, std::ostream& out, std
     if (masterWithoutQuery)
         findings.insert(findings.begin(), Finding { Severity::Warning, "", sources.master.name, 0, "", noQueryExplanation(v["--master"]) });
     printReport(findings, groups, sources.master.name, bundleId, out);
-    if (hasErrors(findings))
+    if (hasErrors(findings)) {
+        if (options->play)
+            out << "qz-content-check: the robot player does not play tables with errors: mend the errors above, then check with --play again\n";
         return kExitErrors;
+    }
     if (options->play) {
         std::vector<std::string> content;
         if (v.count("--master"))
@@ -190,8 +193,10 @@ int runContentCheck(const std::vector<std::string>& args, std::ostream& out, std
             err << "qz-content-check: " << run.error << "\n";
             return kExitUsage;
         }
-        if (run.exitCode != 0)
+        if (run.exitCode != 0) {
+            out << "qz-content-check: the robot player could not play every level through; its last line says where it stopped and why\n";
             return kExitErrors;
+        }
     }
     return kExitClean;
 }

@@ -5,6 +5,7 @@
 #include "game/qzGame.h"
 #include "map/qzMap.h"
 #include "rounds/qzAgeGenderView.h"
+#include "rounds/qzGameWaves.h"
 #include "runtime/Clip.h"
 #include "runtime/Clock.h"
 #include "runtime/Input.h"
@@ -19,7 +20,9 @@
 #include "ui/qzButton.h"
 #include "ui/qzMenu.h"
 #include "ui/qzMessage.h"
+#include "ui/qzTutorial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <unistd.h>
@@ -47,6 +50,18 @@ bool settled(const rt::DisplayObject* o)
         if (!p->visible || p->alpha < 0.999)
             return false;
     return true;
+}
+
+std::string kindName(qz::qzGame::Kind kind)
+{
+    using Kind = qz::qzGame::Kind;
+    switch (kind) {
+    case Kind::Blocks: return "blocks";
+    case Kind::Assessment: return "assessment";
+    case Kind::Quiz: return "quiz";
+    case Kind::Waves: return "waves";
+    default: return "plain block";
+    }
 }
 
 std::string fixed(double value, int decimals)
@@ -133,16 +148,52 @@ std::optional<int> RobotPlayer::step()
     if (m_exit)
         return m_exit;
     const double now = m_rt.clock.nowMs();
-    if (busy()) {
+    noteProgress(now);
+    if ((now - m_lastProgressMs) / 1000 > patienceSeconds)
+        return fail("nothing moved on for " + fixed(patienceSeconds, 0) + " s of app time");
+    if (busy())
         runPlan();
-        m_lastActionMs = now;
-        return std::nullopt;
-    }
-    if (act())
-        m_lastActionMs = now;
-    else if ((now - m_lastActionMs) / 1000 > patienceSeconds)
-        return fail("nothing happened for " + fixed(patienceSeconds, 0) + " s");
+    else
+        act();
     return m_exit;
+}
+
+std::string RobotPlayer::progressMark() const
+{
+    std::string mark = screenDescription() + "|levels " + std::to_string(m_done.size()) + "|pass " + std::to_string(m_roundsDone) + "|menu "
+        + std::to_string(m_menuEntry) + (m_toured ? " toured" : "") + "|intake " + std::to_string(m_typedName) + std::to_string(m_pendingName)
+        + std::to_string(m_setAge);
+    for (auto& child : m_main.children()) {
+        if (!child->visible)
+            continue;
+        if (auto* round = child->as<qz::qzGame>()) {
+            mark += "|round " + std::to_string(int(round->kind())) + " level " + std::to_string(m_main.appState().CURRENT_LEVEL) + " cards "
+                + std::to_string(round->gameCorrectBlocks) + (round->gameOn ? " on" : " off") + (round->childByName("winview") ? " result" : "")
+                + (round->childByName("relevancyRow") ? " relevancy" : "") + (isLastRound(*round) ? " chosen" : "");
+        } else if (auto* tutorial = child->as<qz::qzTutorial>()) {
+            mark += "|tutorial page " + std::to_string(tutorial->page());
+        }
+    }
+    return mark;
+}
+
+void RobotPlayer::noteProgress(double nowMs)
+{
+    if (m_marksSeen.insert(progressMark()).second)
+        m_lastProgressMs = nowMs;
+    // A waves round has nothing to do until its end, which its "1 star" sets.
+    auto round = m_main.game.lock();
+    if (!round || round->kind() != qz::qzGame::Kind::Waves || round->parent() != &m_main)
+        return;
+    if (m_wavesRound.lock() != std::static_pointer_cast<const void>(round)) {
+        m_wavesRound = std::static_pointer_cast<const void>(round);
+        double length = qz::qzGameWaves::lengthSeconds(m_main.getLevelData(m_main.appState().CURRENT_LEVEL, "1 star"));
+        if (!std::isfinite(length))
+            length = qz::qzGameWaves::kDefaultLengthSeconds;
+        m_wavesUntilMs = nowMs + length * 1000;
+    }
+    if (nowMs < m_wavesUntilMs)
+        m_lastProgressMs = nowMs;
 }
 
 int RobotPlayer::stopEarly()
@@ -154,10 +205,32 @@ int RobotPlayer::stopEarly()
 
 std::optional<int> RobotPlayer::fail(const std::string& why)
 {
-    std::string level = m_run ? "level " + std::to_string(m_run->level) + " (" + m_run->gameType + ")" : "level " + std::to_string(m_nextLevel);
-    m_print("robot: " + level + " could not be finished: " + why + "; on screen: " + screenDescription());
+    const int total = m_main.hasAppState() ? m_main.appState().TOTAL_LEVELS : 0;
+    std::string where = m_run ? "level " + std::to_string(m_run->level) + " (" + m_run->gameType + ") could not be finished"
+        : total > 0 && m_nextLevel > total ? "the content could not be played through"
+        : total == 0                       ? "stopped before level 1, the content is not loaded"
+                                           : "stopped before level " + std::to_string(m_nextLevel);
+    m_print("robot: " + where + ": " + why + "; on screen: " + screenDescription());
     m_exit = 1;
     return m_exit;
+}
+
+std::string RobotPlayer::unfinishedLevels() const
+{
+    const int total = m_main.appState().TOTAL_LEVELS;
+    const qz::qzMap* map = m_main.map();
+    std::string missing;
+    int count = 0;
+    for (int level = 1; level <= total; ++level) {
+        bool finished = std::any_of(m_done.begin(), m_done.end(), [&](const LevelRun& run) { return run.level == level; });
+        // A level the map hides (a relevancy group nobody chose) is not for this trainee.
+        if (finished || (map && !map->isShown(level)))
+            continue;
+        missing += (count++ ? ", " : "") + std::to_string(level);
+    }
+    if (count == 0)
+        return {};
+    return "finished " + std::to_string(m_done.size()) + " of " + std::to_string(total) + " levels; not finished: " + missing;
 }
 
 std::string RobotPlayer::screenDescription() const
@@ -171,6 +244,10 @@ std::string RobotPlayer::screenDescription() const
         out += child->name.empty() ? "(unnamed)" : child->name;
         if (auto* message = child->as<qz::qzMessage>())
             out += " \"" + message->text().substr(0, 60) + "\"";
+        if (auto* round = child->as<qz::qzGame>(); round && !round->isSelectionGame() && round->kind() != qz::qzGame::Kind::Mood
+            && round->kind() != qz::qzGame::Kind::AgeGender)
+            out += " (" + kindName(round->kind()) + " round, " + std::to_string(round->gameCorrectBlocks) + " of "
+                + std::to_string(int(round->gameGoal)) + " cards)";
     }
     return out.empty() ? "nothing" : out;
 }
@@ -263,8 +340,7 @@ bool RobotPlayer::actOnRound(qz::qzGame& round)
     case Kind::Memory:
         return playSelection(round);
     case Kind::Waves:
-        // A trainee watches the waves to their end.
-        m_lastActionMs = m_rt.clock.nowMs();
+        // A trainee watches the waves to their end (noteProgress allows for their length).
         return false;
     default:
         return playCard(round);
@@ -390,6 +466,12 @@ bool RobotPlayer::actOnMap()
     const qz::qzAppState& state = m_main.appState();
     if (m_run && !state.IN_GAME)
         finishLevel();
+    // Rows the reader joined into one (a double quote never closed) are levels nobody can play.
+    if (const int rows = m_main.content.levelTableRows; rows > state.TOTAL_LEVELS) {
+        fail("the level table has " + std::to_string(rows) + " rows but the app reads " + std::to_string(state.TOTAL_LEVELS)
+            + (state.TOTAL_LEVELS == 1 ? " level" : " levels") + " from it: a double quote in it is never closed, and the rows after it are one cell");
+        return false;
+    }
     while (m_nextLevel <= state.TOTAL_LEVELS && !map->isShown(m_nextLevel))
         ++m_nextLevel; // a hidden level is not played
     if (m_nextLevel > state.TOTAL_LEVELS && ++m_roundsDone < rounds) {
@@ -414,6 +496,10 @@ bool RobotPlayer::actOnMap()
         seconds = m_rt.clock.nowMs() / 1000;
         m_print("robot: finished " + std::to_string(m_done.size()) + " levels: " + std::to_string(cards) + " cards, " + std::to_string(errors)
             + " errors, " + std::to_string(stars) + " stars, " + fixed(seconds, 1) + " s of app time");
+        if (std::string missing = unfinishedLevels(); !missing.empty()) {
+            fail(missing);
+            return false;
+        }
         m_exit = 0;
         return true;
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ public:
     // The frame budget ran out before the last level.
     int stopEarly();
 
-    // Seconds of app time without anything to do before the robot gives up.
+    // Seconds of app time in which nothing moves on (no new screen, card, level or step, a retry
+    // message that comes back again included) before the robot gives up.
     double patienceSeconds = 120;
     // Times the content is played through in one run (a soak); each pass ends with a line that
     // gives the process's resident memory.
@@ -72,6 +74,13 @@ private:
     bool isLastRound(const qz::qzGame& round) const;
     std::optional<int> fail(const std::string& why);
     std::string screenDescription() const;
+    // What the run has reached: the screens shown and how far each is. A mark not seen before is
+    // progress; one seen before (a retry message that comes back) is not.
+    std::string progressMark() const;
+    void noteProgress(double nowMs);
+    // The levels that should have been finished and were not, once the last one is passed; an
+    // empty text when none.
+    std::string unfinishedLevels() const;
 
     // Touches: a tap, a drag that the frames then carry out, one touch at a time.
     bool tapAt(const rt::Point& p);
@@ -91,7 +100,11 @@ private:
     };
     std::vector<std::vector<Touch>> m_plan; // one entry a frame
     int m_waitFrames = 0;
-    double m_lastActionMs = 0;
+    double m_lastProgressMs = 0;
+    std::set<std::string> m_marksSeen;
+    // A waves round runs its length without anything to do; it counts as moving on until then.
+    std::weak_ptr<const void> m_wavesRound;
+    double m_wavesUntilMs = 0;
     std::optional<LevelRun> m_run;
     int m_nextLevel = 1;
     int m_roundsDone = 0;
