@@ -87,7 +87,7 @@ class Fixture:
                 f.write(json.dumps(r, ensure_ascii=False) + "\n")
         # The same records as a table export: columns shuffled, extra ones, a time column.
         self.csv = os.path.join(self.dir.name, "export.csv")
-        columns = ["id"] + list(reversed(records.FIELDS)) + ["timestamp", "ip"]
+        columns = ["id"] + list(reversed(records.FIELDS)) + ["Timestamp", "ip"]
         with open(self.csv, "w", encoding="utf-8", newline="") as f:
             w = csv.writer(f)
             w.writerow(columns)

@@ -242,7 +242,10 @@ def _read_csv(text, source, result):
     for i, name in enumerate(header):
         index.setdefault(name, i)
     wanted = [(f, index[f]) for f in FIELDS if f in index]
-    time_column = next((index[c] for c in TIME_COLUMNS if c in index), None)
+    lower = {}
+    for name, i in index.items():
+        lower.setdefault(name.lower(), i)
+    time_column = next((lower[c] for c in TIME_COLUMNS if c in lower), None)
     absent = [f for f in FIELDS if f not in index]
     if absent:
         result.notes.append((source, 1, "columns missing, read as not measured: " + ", ".join(absent)))
