@@ -12,16 +12,51 @@ using qzcheck::Severity;
 
 namespace {
 
-bool hasFinding(const std::vector<Finding>& findings, Severity severity, const std::string& table, int row, const std::string& column)
+bool hasFinding(const std::vector<Finding>& findings, Severity severity, const std::string& table, int row, const std::string& column,
+    const std::string& says = "")
 {
     for (auto& f : findings)
-        if (f.severity == severity && f.table == table && f.row == row && f.column == column)
+        if (f.severity == severity && f.table == table && f.row == row && f.column == column && f.message.find(says) != std::string::npos)
             return true;
     return false;
 }
 
 constexpr Severity E = Severity::Error;
 constexpr Severity W = Severity::Warning;
+constexpr Severity N = Severity::Note;
+
+// The level table's numbers 1 to 6 in a "level" column, as authors keep them.
+void numberLevels(ContentFixture& c)
+{
+    c.levels.addColumn("level");
+    for (size_t r = 0; r < c.levels.rows.size(); ++r)
+        c.levels.set(r, "level", std::to_string(r + 1));
+}
+
+// The quiz (level 4, row 5) as an assessment of the topic "mood": three options over three of
+// its six statements (three unhelpful), so scores from -9 to 9; the scale -9..9.
+void quizAssessment(ContentFixture& c)
+{
+    c.levels.set(3, "is assessment", "yes");
+    c.levels.set(3, "Assess topic", "mood");
+    c.levels.set(3, "as range", "\"-9,-3,3,9\"");
+    for (const char* column : { "as color low", "as color mid", "as color high", "as color max" })
+        c.levels.set(3, column, "00FF00");
+}
+
+// A table written with semicolons instead of commas.
+void semicolons(Sheet& sheet)
+{
+    auto join = [](const std::vector<std::string>& cells) {
+        std::string line;
+        for (size_t i = 0; i < cells.size(); ++i)
+            line += (i ? ";" : "") + cells[i];
+        return std::vector<std::string> { line };
+    };
+    sheet.header = join(sheet.header);
+    for (auto& row : sheet.rows)
+        row = join(row);
+}
 
 } // namespace
 
@@ -45,6 +80,7 @@ TEST(ContentCheck, EachFaultIsNamedWithItsRowAndColumn)
         const char* table;
         int row;
         const char* column;
+        const char* says = nullptr; // part of the finding's message, where it matters
     };
     const std::vector<Case> cases {
         { "address column missing", [](ContentFixture& c) { c.master.removeColumn("levels"); }, E, kMasterName, 1, "levels" },
@@ -62,7 +98,9 @@ TEST(ContentCheck, EachFaultIsNamedWithItsRowAndColumn)
         { "menu link missing", [](ContentFixture& c) { c.master.set(1, "about link", ""); }, E, kMasterName, 3, "about link" },
         { "menu label missing", [](ContentFixture& c) { c.master.removeColumn("b sound off"); }, W, kMasterName, 2, "b sound off" },
         { "tutorial level out of range", [](ContentFixture& c) { c.master.set(0, "tutorial level", "9"); }, E, kMasterName, 2, "tutorial level" },
-        { "tutorial level not a number", [](ContentFixture& c) { c.master.set(1, "tutorial level", "first"); }, E, kMasterName, 3, "tutorial level" },
+        // Not a number means no tutorial level: worth a note only.
+        { "tutorial level none", [](ContentFixture& c) { c.master.set(1, "tutorial level", "none"); }, N, kMasterName, 3, "tutorial level",
+            "no level opens with the tutorial" },
         { "toolbox entry points nowhere", [](ContentFixture& c) { c.levels.set(5, "Topic 1", "family"); }, W, kMasterName, 2, "menu buttons" },
         { "toolbox game feeds nothing", [](ContentFixture& c) { c.levels.set(5, "Topic 1", "family"); }, W, kLevelsName, 2, "end game" },
         { "level column missing", [](ContentFixture& c) { c.levels.removeColumn("1 star"); }, E, kLevelsName, 1, "1 star" },
@@ -89,9 +127,42 @@ TEST(ContentCheck, EachFaultIsNamedWithItsRowAndColumn)
         { "assessment topic unknown", [](ContentFixture& c) { c.levels.set(1, "Assess topic", "moods"); }, E, kLevelsName, 3, "Assess topic" },
         { "quiz option without label", [](ContentFixture& c) { c.levels.set(3, "as opt 2", ""); }, E, kLevelsName, 5, "as opt 2" },
         { "quiz option column missing", [](ContentFixture& c) { c.levels.set(3, "as num options", "4"); }, E, kLevelsName, 5, "as opt 4" },
-        { "quiz option count not a number", [](ContentFixture& c) { c.levels.set(3, "as num options", "three"); }, E, kLevelsName, 5, "as num options" },
+        { "quiz option count not a number", [](ContentFixture& c) { c.levels.set(3, "as num options", "three"); }, W, kLevelsName, 5, "as num options",
+            "the trainee gets 3 options" },
+        { "quiz option count zero", [](ContentFixture& c) { c.levels.set(3, "as num options", "0"); }, W, kLevelsName, 5, "as num options" },
+        { "quiz option count huge", [](ContentFixture& c) { c.levels.set(3, "as num options", "1000000"); c.levels.addColumn("as opt 4", "x");
+              c.levels.addColumn("as opt 5", "x"); c.levels.addColumn("as opt 6", "x"); },
+            W, kLevelsName, 5, "as num options", "the trainee gets 6 options" },
         { "end game unknown", [](ContentFixture& c) { c.levels.set(0, "end game", "memory"); }, E, kLevelsName, 2, "end game" },
         { "game type in capitals", [](ContentFixture& c) { c.levels.set(3, "game type", "Quiz"); }, W, kLevelsName, 5, "game type" },
+        { "game type misspelt", [](ContentFixture& c) { c.levels.set(3, "game type", "quizz"); }, E, kLevelsName, 5, "game type",
+            "plain block round (cards to pull down or throw away) instead of the quiz round, without its answer buttons" },
+        { "game type of another word", [](ContentFixture& c) { c.levels.set(0, "game type", "cards"); }, W, kLevelsName, 2, "game type" },
+        { "end game misspelt", [](ContentFixture& c) { c.levels.set(0, "end game", "tolbox"); }, E, kLevelsName, 2, "end game",
+            "probably meant as \"toolbox\"" },
+        { "yes/no cell outside its values", [](ContentFixture& c) { c.levels.set(0, "is major", "maybe"); }, W, kLevelsName, 2, "is major",
+            "neither yes nor no" },
+        { "exact yes in capitals", [](ContentFixture& c) { c.levels.set(0, "is relevancy", "Yes"); }, W, kLevelsName, 2, "is relevancy" },
+        { "master switch outside its values", [](ContentFixture& c) { c.master.set(0, "show mood", "yess"); }, W, kMasterName, 2, "show mood" },
+        { "five feedback texts, three limits", [](ContentFixture& c) { c.levels.set(2, "as score range", "\"-2,-1,0\""); }, E, kLevelsName, 4,
+            "as score high", "no score reaches this band" },
+        { "quiz limits above its lowest score", [](ContentFixture& c) { quizAssessment(c); c.levels.set(3, "as range", "\"-3,-1,1,3\""); c.levels.set(3, "as score range", "\"-3,-1,0,2,5\"");
+              for (const char* band : { "as score v low", "as score low", "as score mid", "as score high", "as score v high" })
+                  c.levels.set(3, band, band); },
+            E, kLevelsName, 5, "as score range", "scores from -9" },
+        { "quiz scores without their texts", [](ContentFixture& c) { quizAssessment(c); c.levels.set(3, "as range", "\"-2,-1,1,2\"");
+              for (const char* score : { "asscore-2", "asscore-1", "asscore0", "asscore+1", "asscore+2" })
+                  c.levels.set(3, score, score); },
+            E, kLevelsName, 5, "asscore-9", "is shown \"[null]\"" },
+        { "language code no device reports", [](ContentFixture& c) { c.master.set(1, "language", "iw"); }, E, kMasterName, 3, "language",
+            "likely meant as \"he\"" },
+        { "language code with its country", [](ContentFixture& c) { c.master.set(1, "language", "he-IL"); }, E, kMasterName, 3, "language",
+            "likely meant as \"he\"" },
+        { "duplicated level number", [](ContentFixture& c) { numberLevels(c); c.levels.set(3, "level", "3"); }, E, kLevelsName, 5, "level",
+            "also in row 4" },
+        { "semicolon separators", [](ContentFixture& c) { semicolons(c.statements); }, E, kStatementsName, 1, "", "semicolons" },
+        { "tip column missing", [](ContentFixture& c) { c.levels.removeColumn("tip before"); }, W, kLevelsName, 1, "tip before",
+            "reads \"[null]\"" },
         { "topic matches nothing", [](ContentFixture& c) { c.levels.set(0, "Topic 2", "famly"); }, W, kLevelsName, 2, "Topic 2" },
         { "topics give fewer than the goal", [](ContentFixture& c) { c.levels.set(0, "num correct", "13"); }, E, kLevelsName, 2, "num correct" },
         { "assessment queue below the goal", [](ContentFixture& c) { c.levels.set(1, "num correct", "13"); }, E, kLevelsName, 3, "num correct" },
@@ -106,9 +177,9 @@ TEST(ContentCheck, EachFaultIsNamedWithItsRowAndColumn)
         ContentFixture content = ContentFixture::clean();
         c.breakIt(content);
         auto findings = content.check();
-        EXPECT_TRUE(hasFinding(findings, c.severity, c.table, c.row, c.column))
+        EXPECT_TRUE(hasFinding(findings, c.severity, c.table, c.row, c.column, c.says ? c.says : ""))
             << c.fault << ": expected " << qzcheck::severityName(c.severity) << " at " << c.table << " row " << c.row << " column \"" << c.column
-            << "\", got\n"
+            << "\"" << (c.says ? std::string(" saying \"") + c.says + "\"" : std::string()) << ", got\n"
             << describe(findings);
         EXPECT_EQ(qzcheck::hasErrors(findings), c.severity == E) << c.fault << "\n" << describe(findings);
     }

@@ -82,6 +82,9 @@ Sheet cleanMaster()
         { "push base hour", "18" },
         { "rate days", "5" },
         { "rate launches", "5" },
+        { "show mood", "yes" },
+        { "show onboard", "no" },
+        { "show icons", "yes" },
     };
     for (auto& [key, value] : values)
         add(key, value);
@@ -119,11 +122,12 @@ Sheet cleanLevels()
     level(with({ { "level name", "Start" }, { "color", "D0E076" }, { "game type", "blocks" }, { "num correct", "4" }, { "Topic 1", "Work" },
                    { "Topic 2", "family" }, { "positive ratio", "0.5" }, { "end game", "toolbox" } },
         stars));
-    level(with({ { "level name", "How are you" }, { "color", "A0B0C0" }, { "game type", "assessment" }, { "num correct", "4" },
+    // Two cards of the assessment topic move the score by at most two either way: the range -2..2.
+    level(with({ { "level name", "How are you" }, { "color", "A0B0C0" }, { "game type", "assessment" }, { "num correct", "2" },
                    { "Topic 1", "work" }, { "Assess topic", "mood" }, { "asscore-2", "low" }, { "asscore-1", "lowish" },
                    { "asscore0", "middle" }, { "asscore+1", "good" }, { "asscore+2", "great" } },
         scale));
-    level(with({ { "level name", "Again" }, { "color", "A0B0C1" }, { "is assessment", "yes" }, { "num correct", "4" }, { "Topic 1", "family" },
+    level(with({ { "level name", "Again" }, { "color", "A0B0C1" }, { "is assessment", "yes" }, { "num correct", "2" }, { "Topic 1", "family" },
                    { "Assess topic", "Mood" }, { "as score range", "-2,-1,0,1,2" }, { "as score v low", "v low" }, { "as score low", "low" },
                    { "as score mid", "mid" }, { "as score high", "high" }, { "as score v high", "v high" } },
         scale));

@@ -78,4 +78,41 @@ bool isSet(std::string_view lookedUp) { return !trimmed(lookedUp).empty() && loo
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+namespace {
+
+size_t editDistance(std::string_view a, std::string_view b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({ row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1) });
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+} // namespace
+
+std::string likelyMeant(std::string_view cell, const std::vector<std::string>& candidates)
+{
+    std::string word = lowerCase(trimmed(cell));
+    std::string best;
+    size_t bestDistance = 3;
+    for (auto& candidate : candidates) {
+        size_t d = editDistance(word, candidate);
+        // A short word is only taken for another one letter away ("no" is not "to").
+        if (d < bestDistance && (d <= 1 || candidate.size() > 4)) {
+            best = candidate;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 } // namespace qzcheck

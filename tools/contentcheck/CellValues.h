@@ -23,5 +23,8 @@ std::optional<std::vector<double>> numberList(std::string_view cell);
 bool isSet(std::string_view lookedUp);
 // Quoted for a message: "abc".
 std::string quoted(std::string_view text);
+// The candidate a misspelling most likely means: equal but for case and spaces, or at most two
+// letters added, left out or changed; empty when none is that close.
+std::string likelyMeant(std::string_view cell, const std::vector<std::string>& candidates);
 
 } // namespace qzcheck

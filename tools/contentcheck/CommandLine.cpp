@@ -80,7 +80,7 @@ void printReport(const std::vector<Finding>& findings, const std::vector<std::st
 {
     std::vector<std::string> order { "" };
     order.insert(order.end(), groups.begin(), groups.end());
-    size_t errors = 0, warnings = 0;
+    size_t errors = 0, warnings = 0, notes = 0;
     for (auto& group : order) {
         bool headed = false;
         for (auto& finding : findings) {
@@ -90,11 +90,11 @@ void printReport(const std::vector<Finding>& findings, const std::vector<std::st
                 out << (group.empty() ? "Master table " + master : group) << ":\n";
             headed = true;
             out << "  " << formatFinding(finding) << "\n";
-            (finding.severity == Severity::Error ? errors : warnings)++;
+            (finding.severity == Severity::Error ? errors : finding.severity == Severity::Note ? notes : warnings)++;
         }
     }
     out << "qz-content-check: " << errors << (errors == 1 ? " error, " : " errors, ") << warnings << (warnings == 1 ? " warning" : " warnings")
-        << " in " << groups.size() << (groups.size() == 1 ? " language/variation" : " languages/variations") << " of " << bundleId << "\n";
+        << (notes ? ", " + std::to_string(notes) + (notes == 1 ? " note" : " notes") : std::string()) << " in " << groups.size() << (groups.size() == 1 ? " language/variation" : " languages/variations") << " of " << bundleId << "\n";
 }
 
 bool hasQuery(const std::string& address) { return address.find('?') != std::string::npos; }

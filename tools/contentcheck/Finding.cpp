@@ -2,7 +2,14 @@
 
 namespace qzcheck {
 
-const char* severityName(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
+const char* severityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Note: return "note";
+    default: return "warning";
+    }
+}
 
 std::string formatFinding(const Finding& finding)
 {

@@ -8,6 +8,7 @@ namespace qzcheck {
 enum class Severity {
     Warning, // the app goes on, but shows or does something the author did not mean
     Error, // something breaks: a table cannot be read, a level cannot be played or won, a marker is shown
+    Note, // how the app reads a cell that may be meant so: worth knowing, nothing to mend
 };
 
 struct Finding {

@@ -20,6 +20,10 @@ public:
     {
         add(Severity::Warning, table, row, column, message);
     }
+    void note(const std::string& table, int row, const std::string& column, const std::string& message)
+    {
+        add(Severity::Note, table, row, column, message);
+    }
     void add(Severity severity, const std::string& table, int row, const std::string& column, const std::string& message);
 
     // In the order found; a finding that an earlier language or variation already gave (the same

@@ -2,9 +2,11 @@
 #include "contentcheck/CellValues.h"
 #include "contentcheck/Checks.h"
 #include "contentcheck/ContentIndex.h"
+#include "rounds/qzGameAssessQuiz.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace qzcheck {
@@ -34,13 +36,60 @@ bool isWaves(const LevelView& v) { return v.get("game type") == "waves"; }
 
 void checkGameType(const LevelView& v)
 {
-    static const std::set<std::string> known { "blocks", "assessment", "quiz", "waves" };
+    static const std::vector<std::string> known { "blocks", "assessment", "quiz", "waves" };
     std::string type = v.get("game type");
-    if (!isSet(type) || known.count(type))
+    if (!isSet(type) || std::find(known.begin(), known.end(), type) != known.end())
         return;
-    // Any other word is the way to ask for the plain block game, so only a near miss is worth a word.
-    if (known.count(lowerCase(trimmed(type))))
-        v.warning("game type", "The game type is compared exactly, so " + quoted(type) + " plays the plain block game; write " + quoted(lowerCase(trimmed(type))) + ".");
+    if (lowerCase(trimmed(type)) == "regular" || lowerCase(trimmed(type)) == "plain")
+        return; // the usual words for the plain block game
+    std::string meant = likelyMeant(type, known);
+    if (!meant.empty() && meant == lowerCase(trimmed(type))) {
+        v.warning("game type", "The game type is compared exactly, so " + quoted(type) + " plays the plain block game; write " + quoted(meant) + ".");
+    } else if (!meant.empty()) {
+        v.error("game type", "The game type " + quoted(type) + " is none of blocks, assessment, quiz, waves, so the trainee gets the plain block "
+                "round (cards to pull down or throw away) instead of the " + meant + " round" + (meant == "quiz" ? ", without its answer buttons" : "")
+                + ". It is probably meant as " + quoted(meant) + ".");
+    } else {
+        v.warning("game type", "The game type " + quoted(type) + " is none of blocks, assessment, quiz, waves, so the level plays the plain block "
+                "round; leave the cell empty (or write \"regular\") if that is what you mean.");
+    }
+}
+
+// Cells the app reads as yes or no. Most look for one of the two words; some compare it exactly.
+struct YesNoColumn {
+    const char* name;
+    const char* word; // what the app looks for
+    bool exact; // compared with its case
+    const char* does; // what that word does
+    bool assessmentOnly;
+};
+
+void checkYesNoCells(const LevelView& v, bool assessment)
+{
+    static const YesNoColumn columns[] = {
+        { "is assessment", "yes", false, "makes the level an assessment", false },
+        { "is mix", "yes", true, "makes the level take every topic", false },
+        { "is relevancy", "yes", true, "asks the trainee after the level whether its theme is relevant", false },
+        { "is major", "yes", false, "makes the level a major point on the map", false },
+        { "invert scores", "yes", false, "turns the map's colour scale around", false },
+        { "is time limit", "no", true, "leaves the time out of the result", false },
+        { "as show feedback", "no", true, "hides the score feedback", true },
+    };
+    for (const YesNoColumn& c : columns) {
+        if (c.assessmentOnly && !assessment)
+            continue;
+        std::string cell = v.get(c.name);
+        if (!isSet(cell) || cell == c.word)
+            continue;
+        std::string word = lowerCase(trimmed(cell));
+        const std::string other = std::string(c.word) == "yes" ? "no" : "yes";
+        if (word != "yes" && word != "no")
+            v.warning(c.name, quoted(cell) + " is neither yes nor no. Only " + quoted(c.word) + (c.exact ? " (written exactly so) " : " ") + c.does
+                    + ", so the app reads this cell as " + quoted(other) + ".");
+        else if (word == c.word && c.exact)
+            v.warning(c.name, "Only " + quoted(c.word) + " written exactly so " + c.does + "; " + quoted(cell) + " does not, and the app reads it as "
+                    + quoted(other) + ".");
+    }
 }
 
 void checkGoal(const LevelView& v)
@@ -87,12 +136,12 @@ void checkPlainRoundColumns(const LevelView& v, bool assessment)
         v.warning("positive ratio", quoted(ratio) + " is not a chance of a positive card (a number like 0.5); the app uses 0.5 times the mood factor.");
 
     std::string end = v.get("end game");
-    if (!assessment && isSet(end) && end != "no" && end != "mem" && end != "toolbox")
-        v.error("end game", quoted(end) + " is not one of no, mem, toolbox (written exactly so): after the game is won nothing follows, and only the menu leaves the level.");
-
-    std::string mix = v.get("is mix");
-    if (isSet(mix) && mix != "yes" && lowerCase(trimmed(mix)) == "yes")
-        v.warning("is mix", "Only \"yes\" written exactly so makes a level take every topic; " + quoted(mix) + " does not.");
+    if (!assessment && isSet(end) && end != "no" && end != "mem" && end != "toolbox") {
+        std::string word = lowerCase(trimmed(end));
+        std::string meant = word == "memory" ? "mem" : word == "none" ? "no" : likelyMeant(end, { "mem", "toolbox", "no" });
+        v.error("end game", quoted(end) + " is none of no, mem, toolbox (written exactly so): after the level is won the trainee gets neither the "
+                "memory game nor the toolbox game, only the result" + (meant.empty() ? std::string(".") : ". It is probably meant as " + quoted(meant) + "."));
+    }
 }
 
 void checkColours(const LevelView& v, bool scaleShown)
@@ -157,6 +206,11 @@ void checkFeedbackTexts(const LevelView& v, const std::vector<long>& range)
             v.error("as score range", "There are five feedback bands (\"as score v low\" to \"as score v high\"), but " + quoted(cell) + " gives "
                     + std::to_string(bounds->size()) + " limits; scores from the sixth limit up get no text.");
         }
+        for (size_t b = bounds->size(); b < 5; ++b)
+            if (isSet(v.get(bands[b])))
+                v.error(bands[b], "This feedback text has no score limit: \"as score range\" gives " + std::to_string(bounds->size()) + " limit"
+                        + (bounds->size() == 1 ? "" : "s") + " for five bands, so no score reaches this band and the trainee who would belong here "
+                        "is shown the text of band " + std::to_string(bounds->size()) + " instead. Give one limit for each text.");
         if (bounds->front() > double(lowest))
             v.error("as score range", "Scores from " + std::to_string(lowest) + " (the start of \"as range\") up to below the first limit "
                     + quoted(trimmed(splitAtCommas(cell).front())) + " fall in no band, and the app shows \"[null]\" to the user.");
@@ -179,8 +233,6 @@ void checkAssessment(const LevelView& v)
 {
     std::string feedback = v.get("as show feedback");
     bool scaleShown = feedback != "no";
-    if (isSet(feedback) && feedback != "no" && lowerCase(trimmed(feedback)) == "no")
-        v.warning("as show feedback", "Only \"no\" written exactly so hides the feedback; " + quoted(feedback) + " does not.");
     checkColours(v, scaleShown);
     std::vector<long> range = checkRange(v, scaleShown);
     if (!scaleShown) {
@@ -194,20 +246,69 @@ void checkAssessment(const LevelView& v)
 
 void checkQuiz(const LevelView& v)
 {
+    using Quiz = qz::qzGameAssessQuiz;
     std::string cell = v.get("as num options");
-    auto options = wholeNumberIn(cell);
-    if (!options || *options < 1) {
-        v.error("as num options", "A quiz level needs its number of answer options (a whole number of 1 or more); it is " + shown(cell) + ".");
-        return;
-    }
+    auto asked = wholeNumberIn(cell);
+    const long options = Quiz::optionCount(v.content, v.level);
+    if (!asked || *asked < Quiz::kFewestOptions || *asked > Quiz::kMostOptions)
+        v.warning("as num options", "A quiz offers " + std::to_string(Quiz::kFewestOptions) + " to " + std::to_string(Quiz::kMostOptions)
+                + " answer options (a whole number); with " + shown(cell) + " the trainee gets " + std::to_string(options) + " options"
+                + (asked && *asked > Quiz::kMostOptions ? ", the most that fit a row" : ", as many as it has labels (at least two)") + ".");
     if (!isSet(v.get("as question")))
         v.error("as question", "The quiz has no question; the user is shown a marker instead.");
-    for (long k = 1; k <= *options; ++k) {
+    for (long k = 1; k <= options; ++k) {
         std::string column = "as opt " + std::to_string(k);
         if (!v.has(column))
-            v.error(column, "The quiz has " + std::to_string(*options) + " options, but the level table has no column " + quoted(column) + " for the label of option " + std::to_string(k) + ".");
+            v.error(column, "The quiz has " + std::to_string(options) + " options, but the level table has no column " + quoted(column) + " for the label of option " + std::to_string(k) + ".");
         else if (!isSet(v.get(column)))
             v.error(column, "Option " + std::to_string(k) + " of the quiz has no label; the button shows a marker.");
+    }
+}
+
+std::string missingColumnMessage(const std::string& column)
+{
+    const std::string missing = "The level table has no column " + quoted(column);
+    // A missing tip reads "[null]", which counts as a tip and is shown.
+    if (column == "tip before")
+        return missing + ", so before every level the trainee sees a message that reads \"[null]\". Add the column, empty where a level has no tip.";
+    if (column == "tip after")
+        return missing + ", so after every level the trainee sees a message that reads \"[null]\". Add the column, empty where a level has no tip.";
+    if (column == "game type")
+        return missing + ", so every level plays the plain block round: no assessment, quiz or waves round.";
+    if (column == "end game")
+        return missing + ", so no level is followed by the memory or toolbox game.";
+    return missing + "; every level reads it as missing.";
+}
+
+// The level numbers an author keeps in the sheet. The app numbers levels by their row, and so do
+// the research records ("level_number"), so a number out of step means the records name other
+// levels than the sheet does.
+void checkLevelNumbers(const ParsedTable& levels, const qz::qzContent& content, FindingCollector& findings)
+{
+    for (const char* column : { "level", "level number" }) {
+        if (!levels.hasColumn(column))
+            continue;
+        std::map<long, int> rowOfNumber;
+        bool outOfStep = false;
+        for (int level = 1; level <= content.totalLevels(); ++level) {
+            int row = levels.rowOf(size_t(level - 1));
+            auto number = wholeNumberIn(qz::stripQuotes(levels.cell(size_t(level - 1), column)));
+            if (!number)
+                continue;
+            if (auto first = rowOfNumber.find(*number); first != rowOfNumber.end()) {
+                findings.error(levels.name, row, column,
+                    "Level number " + std::to_string(*number) + " is also in row " + std::to_string(first->second)
+                        + ". The app plays the rows in their order, so this row is level " + std::to_string(level)
+                        + " for the trainee and in every research record (level_number), and each row after it one more than the sheet says.");
+                outOfStep = true;
+            } else if (*number != level && !outOfStep) {
+                findings.error(levels.name, row, column,
+                    "This row is level " + std::to_string(level) + " for the app, which numbers the levels by their rows, and so it is in the "
+                        "research records (level_number), not level " + std::to_string(*number) + ".");
+                outOfStep = true;
+            }
+            rowOfNumber.emplace(*number, row);
+        }
     }
 }
 
@@ -221,8 +322,7 @@ void checkHeader(const ParsedTable& levels, bool anyAssessment, bool anyQuiz, Fi
         bool needed = column.scope == ColumnScope::EveryLevel || (column.scope == ColumnScope::AssessmentLevels && anyAssessment)
             || (column.scope == ColumnScope::QuizLevels && anyQuiz);
         if (needed && !levels.hasColumn(column.name))
-            findings.add(column.whenMissing, levels.name, levels.headerRow(), column.name,
-                "The level table has no column " + quoted(column.name) + "; every level reads it as missing.");
+            findings.add(column.whenMissing, levels.name, levels.headerRow(), column.name, missingColumnMessage(column.name));
     }
 }
 
@@ -263,7 +363,11 @@ void checkToolboxAndTutorial(const ParsedTable& levels, MasterRowContext& ctx, F
         return;
     std::string cell = content.appText("tutorial level");
     auto level = wholeNumberIn(cell);
-    if (!level || *level < 1 || *level > total)
+    // Not a number (or no level at all) is the way to say that no level opens with the tutorial.
+    if (!level || *level < 1)
+        findings.note(ctx.master->name, ctx.row, "tutorial level",
+            "The tutorial level " + quoted(cell) + " is no level number, so no level opens with the tutorial; the menu's tutorial entry still shows it.");
+    else if (*level > total)
         findings.error(ctx.master->name, ctx.row, "tutorial level",
             "The tutorial level is " + quoted(cell) + ", but the level table has levels 1 to " + std::to_string(total) + ": no level opens with the tutorial.");
 }
@@ -287,6 +391,7 @@ void checkLevelTable(const ParsedTable& levels, MasterRowContext& ctx, FindingCo
     }
     checkHeader(levels, anyAssessment, anyQuiz, findings);
     checkTopicColumns(levels, content.MAX_TOPICS, findings);
+    checkLevelNumbers(levels, content, findings);
 
     for (int level = 1; level <= total; ++level) {
         size_t index = size_t(level - 1);
@@ -299,6 +404,7 @@ void checkLevelTable(const ParsedTable& levels, MasterRowContext& ctx, FindingCo
             v.warning("level name", "The level has no name; the map shows a marker instead.");
         bool assessment = qz::isAssessmentLevelData(content, level);
         checkGameType(v);
+        checkYesNoCells(v, assessment);
         checkGoal(v);
         if (!assessment)
             checkStars(v);

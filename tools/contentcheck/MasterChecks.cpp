@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace qzcheck {
@@ -31,6 +33,58 @@ bool isSafeLanguageCode(const std::string& code)
 {
     return !code.empty() && code.size() <= 16
         && std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+
+// The language codes devices report: ISO 639-1, lower case, without a country. Languages
+// without a two-letter code come as three letters.
+const std::set<std::string>& twoLetterCodes()
+{
+    static const std::set<std::string> codes { "aa", "ab", "ae", "af", "ak", "am", "an", "ar", "as", "av", "ay", "az", "ba", "be", "bg", "bh",
+        "bi", "bm", "bn", "bo", "br", "bs", "ca", "ce", "ch", "co", "cr", "cs", "cu", "cv", "cy", "da", "de", "dv", "dz", "ee", "el", "en", "eo",
+        "es", "et", "eu", "fa", "ff", "fi", "fj", "fo", "fr", "fy", "ga", "gd", "gl", "gn", "gu", "gv", "ha", "he", "hi", "ho", "hr", "ht", "hu",
+        "hy", "hz", "ia", "id", "ie", "ig", "ii", "ik", "io", "is", "it", "iu", "ja", "jv", "ka", "kg", "ki", "kj", "kk", "kl", "km", "kn", "ko",
+        "kr", "ks", "ku", "kv", "kw", "ky", "la", "lb", "lg", "li", "ln", "lo", "lt", "lu", "lv", "mg", "mh", "mi", "mk", "ml", "mn", "mr", "ms",
+        "mt", "my", "na", "nb", "nd", "ne", "ng", "nl", "nn", "no", "nr", "nv", "ny", "oc", "oj", "om", "or", "os", "pa", "pi", "pl", "ps", "pt",
+        "qu", "rm", "rn", "ro", "ru", "rw", "sa", "sc", "sd", "se", "sg", "si", "sk", "sl", "sm", "sn", "so", "sq", "sr", "ss", "st", "su", "sv",
+        "sw", "ta", "te", "tg", "th", "ti", "tk", "tl", "tn", "to", "tr", "ts", "tt", "tw", "ty", "ug", "uk", "ur", "uz", "ve", "vi", "vo", "wa",
+        "wo", "xh", "yi", "yo", "za", "zh", "zu" };
+    return codes;
+}
+
+// Codes that devices report differently: withdrawn codes, three-letter codes of languages that
+// have a two-letter one, and language names written where the code goes.
+const std::map<std::string, std::string>& reportedAs()
+{
+    static const std::map<std::string, std::string> codes { { "iw", "he" }, { "in", "id" }, { "ji", "yi" }, { "jw", "jv" }, { "mo", "ro" },
+        { "heb", "he" }, { "ara", "ar" }, { "eng", "en" }, { "rus", "ru" }, { "fra", "fr" }, { "fre", "fr" }, { "deu", "de" }, { "ger", "de" },
+        { "spa", "es" }, { "ita", "it" }, { "por", "pt" }, { "amh", "am" }, { "fas", "fa" }, { "per", "fa" }, { "tur", "tr" }, { "zho", "zh" },
+        { "chi", "zh" }, { "jpn", "ja" }, { "hin", "hi" }, { "nld", "nl" }, { "dut", "nl" }, { "pol", "pl" }, { "ukr", "uk" }, { "ell", "el" },
+        { "gre", "el" }, { "yid", "yi" }, { "kor", "ko" }, { "tha", "th" }, { "vie", "vi" }, { "ind", "id" }, { "swe", "sv" }, { "nor", "no" },
+        { "dan", "da" }, { "fin", "fi" }, { "hun", "hu" }, { "ces", "cs" }, { "cze", "cs" }, { "ron", "ro" }, { "rum", "ro" },
+        { "english", "en" }, { "hebrew", "he" }, { "arabic", "ar" }, { "russian", "ru" }, { "french", "fr" }, { "german", "de" },
+        { "spanish", "es" }, { "italian", "it" }, { "portuguese", "pt" }, { "amharic", "am" }, { "persian", "fa" }, { "turkish", "tr" },
+        { "chinese", "zh" }, { "japanese", "ja" }, { "ukrainian", "uk" }, { "yiddish", "yi" } };
+    return codes;
+}
+
+// Why no device would pick a row of this language code by itself, with the code likely meant.
+std::optional<std::pair<std::string, std::string>> unreportedLanguage(const std::string& code)
+{
+    if (code.empty())
+        return std::nullopt;
+    std::string lower = lowerCase(trimmed(code));
+    std::string base = lower.substr(0, lower.find_first_of("-_ "));
+    auto mapped = reportedAs().find(base);
+    std::string likely = mapped != reportedAs().end() ? mapped->second : base;
+    bool letters = !likely.empty() && std::all_of(likely.begin(), likely.end(), [](unsigned char c) { return c >= 'a' && c <= 'z'; });
+    bool known = (likely.size() == 2 && twoLetterCodes().count(likely)) || (likely.size() == 3 && letters);
+    if (known && likely == code)
+        return std::nullopt;
+    if (!known)
+        return std::make_pair(std::string("is no language code that devices report"), std::string());
+    if (mapped != reportedAs().end() && base == lower)
+        return std::make_pair(std::string("is not the code devices report for this language"), likely);
+    return std::make_pair(std::string("is not written as devices report it (lower case, the language alone, without a country)"), likely);
 }
 
 void checkDuplicateColumns(const ParsedTable& table, const std::string& whichWins, FindingCollector& findings)
@@ -105,9 +159,31 @@ void checkSettingValues(const ParsedTable& master, const MasterRowContext& ctx, 
     for (const char* key : { "mood hour gap", "levels rec limit", "user default age", "waves time", "push days", "push base hour", "rate days", "rate launches" })
         if (content.hasAppText(key) && !numberIn(content.appText(key)))
             findings.warning(master.name, ctx.row, key, quoted(content.appText(key)) + " is not a number, so the app cannot use this setting.");
-    if (content.hasAppText("levels rec tipcolor") && !isHexColour(trimmed(content.appText("levels rec tipcolor"))))
+    if (content.hasAppText("levels rec tipcolor") && !isHexColour(content.appText("levels rec tipcolor")))
         findings.warning(master.name, ctx.row, "levels rec tipcolor",
-            quoted(content.appText("levels rec tipcolor")) + " is not a colour of six hexadecimal digits (like D0E076); the message is drawn black.");
+            quoted(content.appText("levels rec tipcolor")) + " is not a colour of six hexadecimal digits (like D0E076); the message shows on the "
+                "default green backdrop (D0E076).");
+    // Switches the app compares with a word exactly.
+    struct Switch {
+        const char* key;
+        std::vector<std::string> on;
+        const char* does;
+        bool anyCase = false;
+    };
+    static const Switch switches[] = { { "show mood", { "yes", "1" }, "turns the mood check-in on" },
+        { "show onboard", { "yes" }, "shows the onboarding page" }, { "show icons", { "yes" }, "shows the hints on the cards", true } };
+    for (const Switch& sw : switches) {
+        if (!content.hasAppText(sw.key))
+            continue;
+        std::string cell = content.appText(sw.key);
+        std::string word = lowerCase(trimmed(cell));
+        if (std::find(sw.on.begin(), sw.on.end(), cell) != sw.on.end() || word == "no" || word == "0" || (sw.anyCase && word == "yes"))
+            continue;
+        std::string on = quoted(sw.on.front()) + (sw.on.size() > 1 && sw.on[1] == "1" ? " or \"1\"" : "");
+        findings.warning(master.name, ctx.row, sw.key,
+            word == "yes" ? "Only " + on + " written exactly so " + sw.does + "; " + quoted(cell) + " does not, and the app reads it as no."
+                          : quoted(cell) + " is neither yes nor no. Only " + on + " " + sw.does + ", so the app reads this cell as no.");
+    }
     if (content.hasAppText("mood factor")) {
         auto factors = numberList(content.appText("mood factor"));
         if (!factors || factors->size() != 5)
@@ -176,6 +252,13 @@ std::vector<size_t> checkMasterTable(const ParsedTable& master, const std::strin
     qz::MasterChoice choice = qz::chooseMasterRow(master.table, bundleId, "en", 0.5);
     for (size_t i : appRows) {
         std::string code = cellAt(rows[i], 1);
+        if (auto unreported = unreportedLanguage(code)) {
+            const std::string& likely = unreported->second;
+            findings.error(master.name, master.rowOf(i), languageColumn,
+                "The language code " + quoted(code) + " " + unreported->first + (likely.empty() ? "" : "; it is likely meant as " + quoted(likely))
+                    + ". A phone set to the language never picks this row: its users get the \"en\" row"
+                    + (qz::isRightToLeftLanguage(likely) ? ", from left to right" : "") + ", and only a choice in the language menu reaches it.");
+        }
         if (!isSafeLanguageCode(code))
             findings.warning(master.name, master.rowOf(i), languageColumn,
                 "The language code " + quoted(code) + " may hold only letters, digits, '-' and '_' (at most 16); the app stores this language's toolbox under the default language instead.");

@@ -19,6 +19,22 @@ std::string lowerAscii(std::string_view text)
 
 bool isAddress(const std::string& name) { return name.starts_with("http://") || name.starts_with("https://"); }
 
+// The separator a header uses instead of commas: a header of hardly more cells than it has
+// semicolons (or tabs) in them was written with those.
+const char* otherSeparatorOf(const std::vector<std::string>& header)
+{
+    size_t semicolons = 0, tabs = 0;
+    for (auto& cell : header) {
+        semicolons += size_t(std::count(cell.begin(), cell.end(), ';'));
+        tabs += size_t(std::count(cell.begin(), cell.end(), '\t'));
+    }
+    if (semicolons >= 2 && semicolons >= header.size())
+        return "semicolons (;)";
+    if (tabs >= 2 && tabs >= header.size())
+        return "tabs";
+    return nullptr;
+}
+
 } // namespace
 
 TextKind kindOfText(std::string_view text)
@@ -103,6 +119,14 @@ bool checkTableText(const ParsedTable& table, std::string_view what, FindingColl
     }
     if (table.table.header.empty()) {
         findings.error(table.name, 0, "", "The " + kind + " is empty: it has no header row.");
+        return false;
+    }
+    if (const char* separator = otherSeparatorOf(table.table.header)) {
+        findings.error(table.name, table.headerRow(), "",
+            std::string("The cells of this table are separated by ") + separator
+                + ", not by commas. The app splits rows at commas only, so it reads each row as one cell and finds none of its columns. "
+                  "Export the sheet again as CSV with commas (a spreadsheet set to a language that writes decimal commas may save with "
+                  "semicolons).");
         return false;
     }
     for (auto& lone : table.layout.loneLineFeeds)

@@ -1,9 +1,11 @@
 #include "content/qzStatementBank.h"
 #include "contentcheck/CellValues.h"
 #include "contentcheck/Checks.h"
+#include "rounds/qzGameAssessQuiz.h"
 #include "runtime/Device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace qzcheck {
@@ -21,6 +23,65 @@ std::string columnName(const ParsedTable& table, size_t position)
 }
 
 std::string plural(size_t n, const std::string& word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+
+std::string scoreColumn(long score) { return score <= 0 ? "asscore" + std::to_string(score) : "asscore+" + std::to_string(score); }
+
+// The scores an assessment level can end with, from what it draws: a quiz adds the option's number
+// for a helpful statement and takes it for an unhelpful one; the assessment round moves one
+// either way for each card of its own topic. Scores the feedback does not cover show "[null]".
+void checkScoreCoverage(const ParsedTable& levels, const qz::qzContent& content, int level, const qz::LevelStatementsSetup& setup,
+    const std::vector<qz::PoolEntry>& queue, FindingCollector& findings)
+{
+    if (content.getLevelData(level, "as show feedback") == "no" || queue.empty() || setup.goal < 1)
+        return;
+    const int row = levels.rowOf(size_t(level - 1));
+    const long goal = setup.goal;
+    const size_t q = queue.size();
+    // The queue is dealt again when it runs out, so a kind of statement comes at most this often.
+    auto mostDrawn = [&](size_t of) { return long(size_t(goal) / q * of + std::min(size_t(goal) % q, of)); };
+    long lowest = 0, highest = 0;
+    std::string how;
+    if (content.getLevelData(level, "game type") == "quiz") {
+        const long options = qz::qzGameAssessQuiz::optionCount(content, level);
+        const size_t unhelpful = size_t(std::count_if(queue.begin(), queue.end(), [](const qz::PoolEntry& e) { return e.polarity == 0; }));
+        const long down = mostDrawn(unhelpful), up = mostDrawn(q - unhelpful);
+        lowest = -options * down + (goal - down);
+        highest = options * up - (goal - up);
+        how = "a trainee who answers " + std::to_string(options) + " to every unhelpful statement and 1 to every helpful one";
+    } else {
+        const size_t own = size_t(std::count_if(queue.begin(), queue.end(), [&](const qz::PoolEntry& e) { return e.topic == setup.assessmentTopic; }));
+        highest = mostDrawn(own);
+        lowest = -highest;
+        how = "a trainee who answers every card of the topic against it";
+    }
+    auto range = numberList(qz::stripQuotes(content.getLevelData(level, "as range")));
+    const double rangeLow = range && !range->empty() ? range->front() : HUGE_VAL;
+    const double rangeHigh = range && !range->empty() ? (*range)[std::min<size_t>(3, range->size() - 1)] : -HUGE_VAL;
+    if (isSet(content.getLevelData(level, "as score mid"))) {
+        std::string cell = content.getLevelData(level, "as score range");
+        auto bounds = numberList(isSet(cell) ? cell : "");
+        // A first limit above the range's start is told with the range already.
+        if (bounds && !bounds->empty() && bounds->front() > double(lowest) && !(bounds->front() > rangeLow))
+            findings.error(levels.name, row, "as score range",
+                "The level can end with scores from " + std::to_string(lowest) + " (" + how + "), but the first feedback limit is "
+                    + quoted(trimmed(splitAtCommas(cell).front())) + ": scores below it fall in no band and the trainee is shown \"[null]\".");
+        return;
+    }
+    std::vector<std::string> missing;
+    for (long score = lowest; score <= highest && score - lowest < 10000; ++score) {
+        if (double(score) >= rangeLow && double(score) <= rangeHigh)
+            continue; // told with the range already
+        std::string column = scoreColumn(score);
+        if (!levels.hasColumn(column) || !isSet(content.getLevelData(level, column)))
+            missing.push_back(column);
+    }
+    if (!missing.empty())
+        findings.error(levels.name, row, missing.front(),
+            "The level can end with scores from " + std::to_string(lowest) + " to " + std::to_string(highest) + " (" + how + " ends with "
+                + std::to_string(lowest) + "), but " + std::to_string(missing.size()) + (missing.size() == 1 ? " of them has" : " of them have")
+                + " no feedback text (" + missing.front() + (missing.size() > 1 ? " to " + missing.back() : "")
+                + "): the trainee is shown \"[null]\".");
+}
 
 } // namespace
 
@@ -109,6 +170,8 @@ void checkLevelStatements(const ParsedTable& levels, const ParsedTable& statemen
         size_t male = pool.size();
         size_t female = size_t(std::count_if(pool.begin(), pool.end(), [](const qz::PoolEntry& e) { return !isBlank(e.female); }));
 
+        if (assessment)
+            checkScoreCoverage(levels, content, level, setup, pool, findings);
         if (content.getLevelData(level, "game type") == "waves" && !assessment) {
             if (male == 0)
                 findings.error(levels.name, row, "Topic 1", "The waves round shows one positive statement, but the level's topics give none.");
