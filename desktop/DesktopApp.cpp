@@ -1,5 +1,6 @@
 #include "DesktopApp.h"
 
+#include "FrameTimes.h"
 #include "SteppedClock.h"
 #include "TouchPlayer.h"
 #include "TouchRecorder.h"
@@ -49,15 +50,21 @@ void DesktopApp::setReplay(TouchPlayer* player, TouchRecorder* recorder)
     m_recorder = recorder;
 }
 
+void DesktopApp::setFrameTimes(FrameTimes* times, std::function<std::string()> screen)
+{
+    m_frameTimes = times;
+    m_screenName = std::move(screen);
+}
+
 int DesktopApp::run()
 {
     double lastFrameMs = m_runtime.clock.nowMs();
     double nextFrameMs = m_realTime.nowMs();
     const bool paced = !(m_stepped && m_options.fast);
     // Nobody sees the frames of a headless run at full speed: only the screenshot at the end is
-    // drawn (the robot and the replays read the display list, never the pixels). The frames' ticks,
-    // touches and records are the same either way.
-    const bool drawsFrames = paced;
+    // drawn (the robot and the replays read the display list, never the pixels), unless the frames
+    // are timed. The frames' ticks, touches and records are the same either way.
+    const bool drawsFrames = paced || m_frameTimes;
     int exitCode = 0;
     for (int frame = 0; !m_quit; ++frame) {
         if (paced && !m_stepped)
@@ -74,13 +81,21 @@ int DesktopApp::run()
             m_needsDraw = true;
         if (m_stepped)
             waitForHttp();
+        const double tickStartMs = m_realTime.nowMs();
         const bool ran = rt::runFrame(m_runtime, dt);
         m_lastTickRealMs = m_realTime.nowMs();
-        if ((ran || m_needsDraw) && drawsFrames) {
+        double drawnMs = m_lastTickRealMs, presentedMs = m_lastTickRealMs;
+        const bool drawn = (ran || m_needsDraw) && drawsFrames;
+        if (drawn) {
             draw();
+            drawnMs = m_realTime.nowMs();
             SDL_RenderPresent(m_sdlRenderer);
+            presentedMs = m_realTime.nowMs();
             m_needsDraw = false;
         }
+        if (m_frameTimes)
+            m_frameTimes->add(frame, m_screenName ? m_screenName() : "", drawn, m_lastTickRealMs - tickStartMs,
+                drawnMs - m_lastTickRealMs, presentedMs - drawnMs);
         if (afterFrame) {
             if (std::optional<int> code = afterFrame()) {
                 exitCode = *code;

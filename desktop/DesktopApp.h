@@ -32,6 +32,7 @@ struct Runtime;
 
 namespace desktop {
 
+class FrameTimes;
 class SteppedClock;
 class TouchPlayer;
 class TouchRecorder;
@@ -44,6 +45,8 @@ public:
 
     // Either may be null. Both count their times from the first frame.
     void setReplay(TouchPlayer* player, TouchRecorder* recorder);
+    // Times every frame into the recorder (may be null), naming what it shows by `screen`.
+    void setFrameTimes(FrameTimes* times, std::function<std::string()> screen);
 
     // Runs until the window closes (or for --frames frames); returns the process exit code.
     int run();
@@ -93,6 +96,8 @@ private:
     double m_lastTickRealMs = 0; // when the scheduler last ticked, on m_realTime
     TouchPlayer* m_player = nullptr;
     TouchRecorder* m_recorder = nullptr;
+    FrameTimes* m_frameTimes = nullptr;
+    std::function<std::string()> m_screenName;
     bool m_quit = false;
     std::optional<int> m_exitCode; // set by exitWith
     bool m_needsDraw = true; // the first frame always draws

@@ -103,6 +103,10 @@ const std::map<std::string, ValueSetter, std::less<>>& valueOptions()
              o.recordFile = v;
              return v.empty() ? "expects a file name" : "";
          } },
+        { "--frame-times", [](Options& o, const std::string& v) {
+             o.frameTimesFile = v;
+             return v.empty() ? "expects a file name" : "";
+         } },
     };
     return table;
 }
@@ -194,6 +198,8 @@ std::string usageText()
            "  --record FILE      write the window's touches to FILE in the same format\n"
            "  --frames N         run N frames, then quit (headless: N 60ths of a second of app time)\n"
            "  --screenshot FILE  save the last frame as a PNG file on exit\n"
+           "  --frame-times FILE write each frame's tick, draw and present times (ms) and the screen\n"
+           "                     it showed to FILE as CSV, for the benchmarks (bench/frame_table.py)\n"
            "  --headless         draw offscreen with the software renderer (no display needed); app\n"
            "                     time advances by exactly 1/60 s a frame; no sound device is opened\n"
            "                     unless SDL_AUDIODRIVER names one\n"

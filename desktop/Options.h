@@ -24,6 +24,7 @@ struct Options {
     std::optional<uint64_t> seed; // of every random draw of the run; none: a new one each run
     std::string playFile; // touches to replay, JSON lines
     std::string recordFile; // where the window's touches are written, JSON lines
+    std::string frameTimesFile; // where each frame's tick, draw and present times go, CSV
     bool fast = false; // headless frames without pacing
     bool sendHits = false; // research and analytics hits to the build's real endpoints
     // With sendHits: where that channel's hits go instead (a staging endpoint); empty: as above.

@@ -6,7 +6,9 @@
 #include "DemoServerSetup.h"
 #include "DesktopApp.h"
 #include "DesktopServices.h"
+#include "FrameTimes.h"
 #include "Options.h"
+#include "ScreenName.h"
 #include "SdlSession.h"
 #include "TouchPlayer.h"
 #include "TouchRecorder.h"
@@ -60,6 +62,13 @@ int main(int argc, char** argv)
             return refuse(2, "qz: --record " + error);
     }
 
+    std::unique_ptr<FrameTimes> frameTimes;
+    if (!options.frameTimesFile.empty()) {
+        frameTimes = std::make_unique<FrameTimes>();
+        if (std::string error = frameTimes->open(options.frameTimesFile); !error.empty())
+            return refuse(2, "qz: --frame-times " + error);
+    }
+
     SdlSession sdl(options);
     if (sdl.status() != SdlSession::Status::Ok)
         return refuse(1, sdl.error());
@@ -73,6 +82,10 @@ int main(int argc, char** argv)
     app.setReplay(player.get(), recorder.get());
     rt::DisplayObjectPtr root = createAppRoot(services.runtime(), options, demo.server);
     connectKeyboard(app.keyboard, root);
+    if (frameTimes) {
+        auto* main = dynamic_cast<qz::qzMain*>(root.get());
+        app.setFrameTimes(frameTimes.get(), [main] { return main ? screenName(*main) : std::string(); });
+    }
     services.stage().addChild(root);
     auto* main = dynamic_cast<qz::qzMain*>(root.get());
     // --level can only be checked against the content once it is loaded: past its last level it

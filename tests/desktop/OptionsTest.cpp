@@ -49,6 +49,7 @@ TEST(DesktopOptions, EveryOptionInBothSpellings)
             { "--size", "1080x1920" }, { "--data-dir", "/tmp/qz data" }, { "--master-url", "https://example.org/m.csv?a=1&b=2" },
             { "--locale", "he_IL" }, { "--frames", "60" }, { "--screenshot", "out/shot.png" }, { "--level", "12" },
             { "--seed", "18446744073709551615" }, { "--play", "in.jsonl" }, { "--record", "out.jsonl" },
+            { "--frame-times", "frames.csv" },
         };
         std::vector<std::string> args { "--headless", "--fast", "--send-hits" };
         for (auto& [name, value] : given) {
@@ -71,6 +72,7 @@ TEST(DesktopOptions, EveryOptionInBothSpellings)
         EXPECT_EQ(o.seed, 18446744073709551615u);
         EXPECT_EQ(o.playFile, "in.jsonl");
         EXPECT_EQ(o.recordFile, "out.jsonl");
+        EXPECT_EQ(o.frameTimesFile, "frames.csv");
         EXPECT_TRUE(o.headless);
         EXPECT_TRUE(o.fast);
         EXPECT_TRUE(o.sendHits);
