@@ -6,6 +6,7 @@
 #include "ShapeMask.h"
 #include "Stage.h"
 #include "SvgImage.h"
+#include "SvgStretch.h"
 #include "TextField.h"
 #include "TextureCache.h"
 #include "TextureTint.h"
@@ -14,6 +15,8 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -63,6 +66,7 @@ struct Renderer::Impl {
     ShapeMaskCache masks;
     std::vector<SDL_Vertex> scratch;
     std::set<std::string> reportedFailures;
+    std::set<std::string> unstretchable; // SVG sources that cannot be rasterised out of proportion
 
     // Opaque boxes overwrite without blending; translucent ones blend like the triangles did.
     void fillBox(const Rect& device, Rgba c)
@@ -120,8 +124,10 @@ struct Renderer::Impl {
     }
 
     // A texture over `local`: one blit when the matrix only moves and scales it, else two
-    // triangles. The colour is the multiply pass's mod.
-    void drawTexture(SDL_Texture* texture, int textureW, int textureH, const Rect& local, const Matrix& m, SDL_Color color)
+    // triangles. The colour is the multiply pass's mod. An opaque texture drawn at full alpha
+    // replaces what lies beneath, so it is copied without blending (the same pixels, faster).
+    void drawTexture(SDL_Texture* texture, int textureW, int textureH, const Rect& local, const Matrix& m, SDL_Color color,
+        bool opaque = false)
     {
         if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0) {
             drawQuad(texture, local, m, color);
@@ -139,6 +145,8 @@ struct Renderer::Impl {
             return;
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
+        if (SDL_BlendMode mode; SDL_GetTextureBlendMode(texture, &mode) == 0 && mode != SDL_BLENDMODE_ADD)
+            SDL_SetTextureBlendMode(texture, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_Rect dst { l, t, w, h };
         SDL_RenderCopy(renderer, texture, nullptr, &dst);
     }
@@ -148,6 +156,8 @@ struct Renderer::Impl {
         // The geometry path modulates by the vertex colours alone.
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
+        if (SDL_BlendMode mode; SDL_GetTextureBlendMode(texture, &mode) == 0 && mode == SDL_BLENDMODE_NONE)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND); // an earlier copy may have left it opaque
         Point corners[4] = { { local.x, local.y }, { local.right(), local.y }, { local.right(), local.bottom() },
             { local.x, local.bottom() } };
         const SDL_FPoint uv[4] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
@@ -173,10 +183,10 @@ struct Renderer::Impl {
         int w = entry.surface ? entry.surface->w : 0, h = entry.surface ? entry.surface->h : 0;
         if (tint.mode == TextureTint::Mode::Cpu) {
             if (SDL_Texture* t = cache.tintedCopy(entry, tint.baked))
-                drawTexture(t, w, h, local, m, { 255, 255, 255, tint.modA });
+                drawTexture(t, w, h, local, m, { 255, 255, 255, tint.modA }, entry.tintedOpaque);
             return;
         }
-        drawTexture(entry.texture, w, h, local, m, { tint.modR, tint.modG, tint.modB, tint.modA });
+        drawTexture(entry.texture, w, h, local, m, { tint.modR, tint.modG, tint.modB, tint.modA }, entry.opaque);
         if (tint.mode == TextureTint::Mode::MultiplyAdd)
             if (SDL_Texture* white = cache.whiteCopy(entry))
                 drawTexture(white, w, h, local, m, { tint.addR, tint.addG, tint.addB, tint.modA });
@@ -284,6 +294,54 @@ void Renderer::drawText(const TextField& field, const Matrix& global, const Colo
     m_impl->drawTinted(entry, local, global, ct);
 }
 
+namespace {
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+} // namespace
+
+bool Renderer::drawSvgAtDrawnSize(const SvgImage& image, const Matrix& m, const ColorTransform& ct, int uniformW, int uniformH)
+{
+    // Only art that fills the target: a stretched background would otherwise go through a scaled
+    // blit of a raster made for its larger side, the slowest thing a frame can draw.
+    if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0)
+        return false;
+    const Rect box = image.contentBounds();
+    int l = pixelEdge(m.a * box.x + m.tx), t = pixelEdge(m.d * box.y + m.ty);
+    int w = pixelEdge(m.a * box.right() + m.tx) - l, h = pixelEdge(m.d * box.bottom() + m.ty) - t;
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(m_impl->renderer, &outW, &outH) != 0 || l > 0 || t > 0 || l + w < outW || t + h < outH)
+        return false;
+    // The uniform raster already has this size (to the pixel that drawTexture forgives).
+    if (std::abs(w - uniformW) <= 1 && std::abs(h - uniformH) <= 1)
+        return false;
+    const std::string& src = image.source();
+    if (w > kMaxRasterSide || h > kMaxRasterSide || m_impl->unstretchable.count(src))
+        return false;
+    // A negative height keeps these rasters apart from the uniformly scaled ones of the same size.
+    CachedTexture& entry = m_impl->cache.get(image, image.version(), { w, -h }, [&]() -> SDL_Surface* {
+        std::optional<std::string> markup = stretchedSvg(image.isMarkup() ? src : readWholeFile(src), w, h);
+        if (!markup)
+            return nullptr;
+        SDL_RWops* rw = SDL_RWFromConstMem(markup->data(), int(markup->size()));
+        SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, 0, 0) : nullptr;
+        if (rw)
+            SDL_RWclose(rw);
+        return s;
+    });
+    if (!entry.texture || !entry.surface || entry.surface->w != w || entry.surface->h != h) {
+        // Art without a viewBox (or unreadable) takes the uniform raster from now on.
+        m_impl->unstretchable.insert(src);
+        return false;
+    }
+    m_impl->drawTinted(entry, box, m, ct);
+    return true;
+}
+
 void Renderer::drawSvg(const SvgImage& image, const Matrix& global, const ColorTransform& ct)
 {
     int scaleKey = scaleKeyOf(global);
@@ -291,6 +349,8 @@ void Renderer::drawSvg(const SvgImage& image, const Matrix& global, const ColorT
         return;
     double scale = scaleKey / kScaleSteps;
     int w = rasterSide(image.designWidth(), scale), h = rasterSide(image.designHeight(), scale);
+    if (drawSvgAtDrawnSize(image, global, ct, w, h))
+        return;
     CachedTexture& entry = m_impl->cache.get(image, image.version(), { w, h }, [&]() -> SDL_Surface* {
         const std::string& src = image.source();
         SDL_RWops* rw = image.isMarkup() ? SDL_RWFromConstMem(src.data(), int(src.size())) : SDL_RWFromFile(src.c_str(), "rb");

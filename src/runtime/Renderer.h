@@ -39,6 +39,9 @@ public:
     void setMaxIdleFrames(int frames);
 
 private:
+    // Full-screen art rasterised at exactly the pixel size it covers; false when it is not such art.
+    bool drawSvgAtDrawnSize(const SvgImage&, const Matrix& global, const ColorTransform&, int uniformW, int uniformH);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -16,6 +16,19 @@ bool sameOwner(const std::weak_ptr<const DisplayObject>& a, const std::weak_ptr<
 
 } // namespace
 
+bool isOpaqueSurface(const SDL_Surface* surface)
+{
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch));
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] >> 24) != 0xFF)
+                return false;
+    }
+    return true;
+}
+
 TextureCache::~TextureCache()
 {
     for (auto& [object, entry] : m_entries)
@@ -63,6 +76,7 @@ CachedTexture& TextureCache::get(const DisplayObject& object, uint64_t version, 
                 e.surface = converted;
             }
             e.texture = upload(e.surface);
+            e.opaque = isOpaqueSurface(e.surface);
         }
     }
     e.lastUsedFrame = m_frame;
@@ -94,6 +108,7 @@ SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct
         return nullptr;
     SDL_Surface* tinted = tintedSurfaceCopy(e.surface, ct);
     e.tinted = upload(tinted);
+    e.tintedOpaque = isOpaqueSurface(tinted);
     e.tintedWith = ct;
     if (tinted)
         SDL_FreeSurface(tinted);

@@ -31,11 +31,16 @@ struct CachedTexture {
     RasterKey key;
     SDL_Surface* surface = nullptr; // kept to make the white and tinted copies
     SDL_Texture* texture = nullptr; // null when rasterising failed
+    bool opaque = false; // every pixel of the surface has full alpha: it may be copied without blending
     SDL_Texture* white = nullptr;
     SDL_Texture* tinted = nullptr;
+    bool tintedOpaque = false;
     ColorTransform tintedWith;
     uint64_t lastUsedFrame = 0;
 };
+
+// Whether every pixel of an ARGB8888 surface is opaque.
+bool isOpaqueSurface(const SDL_Surface* surface);
 
 class TextureCache {
 public:

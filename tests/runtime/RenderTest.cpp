@@ -275,6 +275,81 @@ TEST(RendererCache, RerasterisesOnlyWhenThePixelSizeChanges)
     EXPECT_EQ(target.renderer->cachedTextureCount(), 1u);
 }
 
+// Art that fills the target is rasterised at exactly the size it covers, also when it is stretched
+// out of its own proportions, and copied pixel for pixel: a stripe at a quarter of the height lands
+// on the pixel row a quarter down, as a stretched raster's scaled copy would not place it.
+TEST(RendererFullScreenArt, IsRasterisedAtTheSizeItCoversAndDrawnLikeAnyOther)
+{
+    const std::string stripes = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"50\" viewBox=\"0 0 40 50\">"
+                                "<rect width=\"40\" height=\"50\" fill=\"#204080\"/><rect y=\"25\" width=\"40\" height=\"25\" fill=\"#C86432\"/></svg>";
+    struct Case {
+        const char* name;
+        double scaleX, scaleY;
+        double alpha;
+    };
+    const Case cases[] = {
+        { "stretched taller", 1, 1.6, 1 }, // 40x80 from 40x50
+        { "stretched wider and fading", 1.5, 1.6, 0.5 }, // 60x80
+        { "in its own proportions", 2, 2, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int W = int(40 * c.scaleX), H = int(50 * c.scaleY);
+        Stage stage(W, H);
+        stage.backgroundColor = kBackground;
+        auto svg = make<SvgImage>(stripes, 40, 50);
+        svg->scaleX = c.scaleX;
+        svg->scaleY = c.scaleY;
+        svg->alpha = c.alpha;
+        stage.addChild(svg);
+        SoftwareTarget target(W, H);
+        target.render(stage);
+        ColorTransform fade;
+        fade.alphaMultiplier = c.alpha;
+        for (auto [y, color] : { std::pair { 0, 0x204080u }, { H / 2 - 1, 0x204080u }, { H / 2, 0xC86432u }, { H - 1, 0xC86432u } }) {
+            Rgba source = fade.apply(rgbaFromHex(color));
+            Rgba expected = over(source, rgbaFromHex(kBackground));
+            for (int x : { 0, W / 2, W - 1 })
+                EXPECT_LE(channelDistance(target.pixel(x, y), expected), test::blendTolerance(source))
+                    << "at " << x << "," << y << ": " << ::testing::PrintToString(target.pixel(x, y));
+        }
+        // Drawn again, partly off the target, it is art like any other and stays the same.
+        svg->x = -5;
+        target.render(stage);
+        EXPECT_LE(channelDistance(target.pixel(0, H - 1), over(fade.apply(rgbaFromHex(0xC86432)), rgbaFromHex(kBackground))), 1);
+    }
+}
+
+// An opaque texture at full alpha is copied without blending, which gives the same pixels; faded,
+// or drawn turned through the triangle path afterwards, it blends again.
+TEST(RendererOpaqueArt, IsCopiedAtFullAlphaAndBlendsWhenFadedOrTurned)
+{
+    Stage stage(32, 32);
+    stage.backgroundColor = kBackground;
+    auto svg = make<SvgImage>(squareSvg(kBase, 16, 16), 16, 16);
+    svg->x = 8;
+    svg->y = 8;
+    stage.addChild(svg);
+    SoftwareTarget target(32, 32);
+    target.render(stage);
+    EXPECT_EQ(target.pixel(16, 16), rgbaFromHex(kBase));
+    EXPECT_EQ(target.pixel(2, 2), rgbaFromHex(kBackground));
+
+    for (double turn : { 0.0, 10.0 }) {
+        SCOPED_TRACE(turn);
+        svg->alpha = 0.5;
+        svg->rotation = turn;
+        target.render(stage);
+        ColorTransform fade;
+        fade.alphaMultiplier = 0.5;
+        Rgba source = fade.apply(rgbaFromHex(kBase));
+        EXPECT_LE(channelDistance(target.pixel(16, 16), over(source, rgbaFromHex(kBackground))), test::blendTolerance(source));
+        svg->alpha = 1;
+        target.render(stage);
+        EXPECT_EQ(target.pixel(16, 16), rgbaFromHex(kBase));
+    }
+}
+
 TEST(RendererCache, DropsTexturesOfDestroyedAndLongUndrawnObjects)
 {
     Stage stage(32, 32);
