@@ -7,7 +7,7 @@ namespace rt {
 
 namespace {
 
-void drawObject(const DisplayObject& o, Canvas& canvas, const Matrix& parentMatrix, const ColorTransform& parentColor)
+template <class Visit> void walk(const DisplayObject& o, const Matrix& parentMatrix, const ColorTransform& parentColor, Visit& visit)
 {
     if (!o.visible || o.alpha <= 0)
         return;
@@ -16,16 +16,27 @@ void drawObject(const DisplayObject& o, Canvas& canvas, const Matrix& parentMatr
     own.alphaMultiplier *= o.alpha;
     own.alphaOffset *= o.alpha;
     ColorTransform ct = own.concatenatedWith(parentColor);
-    o.draw(canvas, m, ct);
+    visit(o, m, ct);
     for (auto& c : o.children())
-        drawObject(*c, canvas, m, ct);
+        walk(*c, m, ct, visit);
 }
 
 } // namespace
 
-void drawDisplayList(const DisplayObject& root, Canvas& canvas)
+void drawDisplayList(const DisplayObject& root, Canvas& canvas, size_t firstDrawn)
 {
-    drawObject(root, canvas, Matrix {}, ColorTransform {});
+    size_t index = 0;
+    auto draw = [&](const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
+        if (index++ >= firstDrawn)
+            o.draw(canvas, m, ct);
+    };
+    walk(root, Matrix {}, ColorTransform {}, draw);
+}
+
+void forEachDrawn(const DisplayObject& root,
+    const std::function<void(const DisplayObject&, const Matrix& global, const ColorTransform&)>& visit)
+{
+    walk(root, Matrix {}, ColorTransform {}, visit);
 }
 
 } // namespace rt

@@ -206,12 +206,47 @@ Renderer::Renderer(SDL_Renderer* renderer) : m_impl(std::make_unique<Impl>(rende
 
 Renderer::~Renderer() = default;
 
+namespace {
+
+// Whether the shape's first fill is an opaque box over every pixel of a w x h target: then nothing
+// drawn before it can show.
+bool coversTarget(const DisplayObject& o, const Matrix& m, const ColorTransform& ct, int w, int h)
+{
+    const auto* shape = dynamic_cast<const Shape*>(&o);
+    if (!shape || shape->fills().empty() || !isAxisAligned(m))
+        return false;
+    const Shape::Fill& fill = shape->fills().front();
+    if (fill.kind != Shape::FillKind::Box || ct.apply(rgbaFromHex(fill.color, fill.alpha)).a != 255)
+        return false;
+    const Rect box = m.apply(fill.box);
+    return pixelEdge(box.x) <= 0 && pixelEdge(box.y) <= 0 && pixelEdge(box.right()) >= w && pixelEdge(box.bottom()) >= h;
+}
+
+} // namespace
+
 void Renderer::render(const Stage& stage)
 {
-    uint32_t bg = stage.backgroundColor;
-    SDL_SetRenderDrawColor(m_impl->renderer, (bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF, 255);
-    SDL_RenderClear(m_impl->renderer);
-    drawDisplayList(stage, *this);
+    // What lies under the top-most opaque full-target box is never seen (a message over the map,
+    // a round's background over the screen it came from): drawing starts at that box, and the
+    // clear is left out, since the box writes every pixel.
+    int w = 0, h = 0;
+    size_t index = 0, cover = 0;
+    bool covered = false;
+    if (SDL_GetRendererOutputSize(m_impl->renderer, &w, &h) == 0 && w > 0 && h > 0) {
+        forEachDrawn(stage, [&](const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
+            if (coversTarget(o, m, ct, w, h)) {
+                cover = index;
+                covered = true;
+            }
+            ++index;
+        });
+    }
+    if (!covered) {
+        uint32_t bg = stage.backgroundColor;
+        SDL_SetRenderDrawColor(m_impl->renderer, (bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF, 255);
+        SDL_RenderClear(m_impl->renderer);
+    }
+    drawDisplayList(stage, *this, cover);
     m_impl->cache.endFrame();
     m_impl->masks.endFrame();
 }

@@ -320,6 +320,52 @@ TEST(RendererFullScreenArt, IsRasterisedAtTheSizeItCoversAndDrawnLikeAnyOther)
     }
 }
 
+// What lies under an opaque box over the whole target is never seen, so it is not drawn (its
+// art is not even rasterised), and the picture is the same: a box that lets anything through,
+// by its alpha, a tint or a missing pixel row, leaves the objects beneath drawn.
+TEST(RendererCover, NothingUnderAnOpaqueFullTargetBoxIsDrawn)
+{
+    struct Case {
+        const char* name;
+        double boxAlpha;
+        double boxHeight;
+        ColorTransform tint;
+        bool beneathDrawn;
+    };
+    ColorTransform none;
+    ColorTransform halfAlpha = withAlpha(none, 0.5);
+    const Case cases[] = {
+        { "opaque over all", 1, 32, none, false },
+        { "opaque, larger than the target", 1, 80, none, false },
+        { "translucent fill", 0.6, 32, none, true },
+        { "faded by a parent's transform", 1, 32, halfAlpha, true },
+        { "a row short", 1, 31, none, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage(32, 32);
+        stage.backgroundColor = kBackground;
+        auto beneath = make<SvgImage>(squareSvg(0xFF0000, 32, 32), 32, 32);
+        stage.addChild(beneath);
+        auto holder = make<DisplayObject>();
+        holder->colorTransform = c.tint;
+        auto box = make<Shape>("box");
+        box->rect(-4, 0, 40, c.boxHeight, kBase, c.boxAlpha);
+        holder->addChild(box);
+        auto top = make<Shape>("top");
+        top->rect(10, 10, 4, 4, 0x00FF00);
+        holder->addChild(top);
+        stage.addChild(holder);
+        SoftwareTarget target(32, 32);
+        target.render(stage);
+        EXPECT_EQ(target.renderer->rasterizationCount(), c.beneathDrawn ? 1u : 0u);
+        Rgba boxColour = c.tint.apply(rgbaFromHex(kBase, c.boxAlpha));
+        Rgba expected = over(boxColour, rgbaFromHex(0xFF0000));
+        EXPECT_LE(channelDistance(target.pixel(2, 2), expected), test::blendTolerance(boxColour)) << ::testing::PrintToString(target.pixel(2, 2));
+        EXPECT_LE(channelDistance(target.pixel(11, 11), over(c.tint.apply(rgbaFromHex(0x00FF00)), expected)), 1);
+    }
+}
+
 // An opaque texture at full alpha is copied without blending, which gives the same pixels; faded,
 // or drawn turned through the triangle path afterwards, it blends again.
 TEST(RendererOpaqueArt, IsCopiedAtFullAlphaAndBlendsWhenFadedOrTurned)
