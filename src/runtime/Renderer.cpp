@@ -358,7 +358,7 @@ bool Renderer::drawSvgAtDrawnSize(const SvgImage& image, const Matrix& m, const 
     if (w > kMaxRasterSide || h > kMaxRasterSide || m_impl->unstretchable.count(src))
         return false;
     // A negative height keeps these rasters apart from the uniformly scaled ones of the same size.
-    CachedTexture& entry = m_impl->cache.get(image, image.version(), { w, -h }, [&]() -> SDL_Surface* {
+    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), { w, -h }, src, [&]() -> SDL_Surface* {
         std::optional<std::string> markup = stretchedSvg(image.isMarkup() ? src : readWholeFile(src), w, h);
         if (!markup)
             return nullptr;
@@ -386,7 +386,8 @@ void Renderer::drawSvg(const SvgImage& image, const Matrix& global, const ColorT
     int w = rasterSide(image.designWidth(), scale), h = rasterSide(image.designHeight(), scale);
     if (drawSvgAtDrawnSize(image, global, ct, w, h))
         return;
-    CachedTexture& entry = m_impl->cache.get(image, image.version(), { w, h }, [&]() -> SDL_Surface* {
+    // Every image of one file (or markup) at one size shows the same pixels: one raster for all.
+    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), { w, h }, image.source(), [&]() -> SDL_Surface* {
         const std::string& src = image.source();
         SDL_RWops* rw = image.isMarkup() ? SDL_RWFromConstMem(src.data(), int(src.size())) : SDL_RWFromFile(src.c_str(), "rb");
         SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;

@@ -35,13 +35,25 @@ TextureCache::~TextureCache()
         release(entry);
 }
 
+SharedRaster::~SharedRaster()
+{
+    if (texture)
+        SDL_DestroyTexture(texture);
+    if (surface)
+        SDL_FreeSurface(surface);
+}
+
 void TextureCache::release(CachedTexture& e)
 {
-    for (SDL_Texture* t : { e.texture, e.white, e.tinted })
+    for (SDL_Texture* t : { e.white, e.tinted })
         if (t)
             SDL_DestroyTexture(t);
-    if (e.surface)
-        SDL_FreeSurface(e.surface);
+    if (!e.shared) {
+        if (e.texture)
+            SDL_DestroyTexture(e.texture);
+        if (e.surface)
+            SDL_FreeSurface(e.surface);
+    }
     e = {};
 }
 
@@ -58,29 +70,67 @@ SDL_Texture* TextureCache::upload(SDL_Surface* surface)
 CachedTexture& TextureCache::get(const DisplayObject& object, uint64_t version, RasterKey key,
     const std::function<SDL_Surface*()>& rasterise)
 {
+    return find(object, version, key, nullptr, rasterise);
+}
+
+CachedTexture& TextureCache::getShared(const DisplayObject& object, uint64_t version, RasterKey key, const std::string& shareKey,
+    const std::function<SDL_Surface*()>& rasterise)
+{
+    return find(object, version, key, &shareKey, rasterise);
+}
+
+CachedTexture& TextureCache::find(const DisplayObject& object, uint64_t version, RasterKey key, const std::string* shareKey,
+    const std::function<SDL_Surface*()>& rasterise)
+{
     auto owner = object.weak_from_this();
     auto [it, inserted] = m_entries.try_emplace(&object);
     CachedTexture& e = it->second;
-    bool fresh = !inserted && sameOwner(e.owner, owner) && e.version == version && e.key == key;
+    bool fresh = !inserted && sameOwner(e.owner, owner) && e.version == version && e.key == key && (e.shared != nullptr) == (shareKey != nullptr);
     if (!fresh) {
         release(e);
         e.owner = owner;
         e.version = version;
         e.key = key;
-        ++m_rasterizations;
-        e.surface = rasterise();
-        if (e.surface) {
-            if (e.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-                SDL_Surface* converted = SDL_ConvertSurfaceFormat(e.surface, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(e.surface);
-                e.surface = converted;
-            }
-            e.texture = upload(e.surface);
-            e.opaque = isOpaqueSurface(e.surface);
-        }
+        fill(e, shareKey, rasterise);
     }
     e.lastUsedFrame = m_frame;
     return e;
+}
+
+void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const std::function<SDL_Surface*()>& rasterise)
+{
+    std::shared_ptr<SharedRaster> shared;
+    if (shareKey) {
+        std::weak_ptr<SharedRaster>& slot = m_shared[{ *shareKey, { e.key.a, e.key.b } }];
+        shared = slot.lock();
+        if (!shared) {
+            shared = std::make_shared<SharedRaster>();
+            slot = shared;
+        } else {
+            e.shared = shared;
+            e.surface = shared->surface;
+            e.texture = shared->texture;
+            e.opaque = shared->opaque;
+            return;
+        }
+    }
+    ++m_rasterizations;
+    SDL_Surface* surface = rasterise();
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
+    e.surface = surface;
+    e.texture = upload(surface);
+    e.opaque = isOpaqueSurface(surface);
+    if (shared) {
+        // A failed rasterisation is shared too: the same markup fails the same way.
+        shared->surface = e.surface;
+        shared->texture = e.texture;
+        shared->opaque = e.opaque;
+        e.shared = std::move(shared);
+    }
 }
 
 SDL_Texture* TextureCache::whiteCopy(CachedTexture& e)
@@ -127,6 +177,7 @@ void TextureCache::endFrame()
             ++it;
         }
     }
+    std::erase_if(m_shared, [](const auto& entry) { return entry.second.expired(); });
     ++m_frame;
 }
 

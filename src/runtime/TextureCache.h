@@ -1,15 +1,19 @@
 #pragma once
 // Textures the renderer rasterises from display objects (text fields, SVG images): at most one per
 // object, made for one version of its look and one raster size. A different version or size makes
-// a new one. The object is recognised by address and by its weak owner, so a texture never passes
+// a new one. Objects that show the same artwork at the same size (the stars and dots of the map,
+// the faces of a scale) share one raster, made once, when they give the same share key. The object is recognised by address and by its weak owner, so a texture never passes
 // to a new object that happens to reuse a destroyed one's address; textures of destroyed objects,
 // and of objects not drawn for a while, are dropped at the end of a frame.
 #include "ColorTransform.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -25,8 +29,20 @@ struct RasterKey {
     bool operator==(const RasterKey&) const = default;
 };
 
+// A raster and its texture that several objects show; freed with the last entry that holds it.
+struct SharedRaster {
+    SDL_Surface* surface = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+    SharedRaster() = default;
+    ~SharedRaster();
+    SharedRaster(const SharedRaster&) = delete;
+    SharedRaster& operator=(const SharedRaster&) = delete;
+};
+
 struct CachedTexture {
     std::weak_ptr<const DisplayObject> owner;
+    std::shared_ptr<SharedRaster> shared; // set when surface and texture belong to it
     uint64_t version = 0;
     RasterKey key;
     SDL_Surface* surface = nullptr; // kept to make the white and tinted copies
@@ -54,6 +70,10 @@ public:
     // it is retried only when the version or key changes.
     CachedTexture& get(const DisplayObject& object, uint64_t version, RasterKey key,
         const std::function<SDL_Surface*()>& rasterise);
+    // The same, for a look that `shareKey` names completely (an SVG file or markup): objects with
+    // the same share key and raster key get one raster, rasterised once.
+    CachedTexture& getShared(const DisplayObject& object, uint64_t version, RasterKey key, const std::string& shareKey,
+        const std::function<SDL_Surface*()>& rasterise);
     SDL_Texture* whiteCopy(CachedTexture&);
     SDL_Texture* tintedCopy(CachedTexture&, const ColorTransform& ct);
 
@@ -62,14 +82,20 @@ public:
 
     size_t size() const { return m_entries.size(); }
     uint64_t rasterizations() const { return m_rasterizations; }
+    size_t sharedRasterCount() const { return m_shared.size(); }
     int maxIdleFrames = 120;
 
 private:
     static void release(CachedTexture&);
     SDL_Texture* upload(SDL_Surface*);
+    // Rasterises and uploads into the entry (or, with a share key, into its shared raster).
+    void fill(CachedTexture& e, const std::string* shareKey, const std::function<SDL_Surface*()>& rasterise);
+    CachedTexture& find(const DisplayObject& object, uint64_t version, RasterKey key, const std::string* shareKey,
+        const std::function<SDL_Surface*()>& rasterise);
 
     SDL_Renderer* m_renderer;
     std::unordered_map<const DisplayObject*, CachedTexture> m_entries;
+    std::map<std::pair<std::string, std::pair<int, int>>, std::weak_ptr<SharedRaster>> m_shared;
     uint64_t m_frame = 0;
     uint64_t m_rasterizations = 0;
 };

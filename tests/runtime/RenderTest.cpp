@@ -396,6 +396,42 @@ TEST(RendererOpaqueArt, IsCopiedAtFullAlphaAndBlendsWhenFadedOrTurned)
     }
 }
 
+// Images of the same artwork at the same pixel size share one raster: the map's stars, dots and
+// discs are rasterised once, not once per object. Another size is another raster, and the raster
+// outlives any one of the objects that show it.
+TEST(RendererCache, ImagesOfOneArtworkAtOneSizeShareOneRaster)
+{
+    Stage stage(64, 32);
+    std::vector<std::shared_ptr<SvgImage>> stars;
+    for (int i = 0; i < 4; ++i) {
+        auto star = make<SvgImage>(squareSvg(0xFF0000), 16, 16);
+        star->x = 16 * i;
+        stage.addChild(star);
+        stars.push_back(star);
+    }
+    auto other = make<SvgImage>(squareSvg(0x0000FF), 16, 16);
+    other->y = 16;
+    stage.addChild(other);
+    SoftwareTarget target(64, 32);
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 2u) << "one raster per artwork";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(target.pixel(16 * i + 8, 8), rgbaFromHex(0xFF0000));
+    EXPECT_EQ(target.pixel(8, 24), rgbaFromHex(0x0000FF));
+
+    stars[1]->scaleX = stars[1]->scaleY = 2;
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 3u) << "another size, another raster";
+
+    stage.removeChild(stars[0].get());
+    stars[0].reset();
+    target.render(stage);
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 3u);
+    EXPECT_EQ(target.pixel(16 * 2 + 8, 8), rgbaFromHex(0xFF0000));
+    EXPECT_EQ(target.pixel(16 * 3 + 8, 8), rgbaFromHex(0xFF0000));
+}
+
 TEST(RendererCache, DropsTexturesOfDestroyedAndLongUndrawnObjects)
 {
     Stage stage(32, 32);
