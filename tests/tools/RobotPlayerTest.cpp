@@ -99,23 +99,23 @@ TEST(RobotPlayer, StopsNonZeroNamingWhatStoppedItWithinItsPatience)
         const char* what;
         std::string levels; // served at /levels; empty: the address answers 404
         std::vector<std::string> told; // parts of the robot's last line
-        double withinSeconds; // of app time, from the start
+        double atLeastSeconds, withinSeconds; // of app time, from the start
     };
     const std::string header = kLevelHeader;
     const std::vector<Case> cases {
         { "a level table that never loads", "",
             { "robot: stopped before level 1, the content is not loaded: nothing moved on for 120 s of app time",
                 "on screen: message \"Oops, seems like a data loading error" },
-            150 },
+            120, 125 },
         // A misspelt game type on an assessment level plays the plain round over its assessment
         // cards, which no gesture finishes.
         { "a dead-end level", header + plainLevel("First") + "Check,3,quizz,yes,4FB0C6,work,mood,60,40,25,,,,,,\r\n",
             { "robot: level 2 (quizz) could not be finished: nothing moved on for 120 s of app time", "on screen: game (plain block round, 0 of 3 cards)" },
-            400 },
+            120, 150 },
         // An unclosed quote in row 3 joins every later row into one.
         { "a collapsed level table", header + plainLevel("First") + "\"Second,2,blocks,no,D3A75D,work,,60,40,25,,,,,,\r\n" + plainLevel("Third")
                 + plainLevel("Fourth"),
-            { "the level table has 4 rows but the app reads 2 levels from it: a double quote in it is never closed", "on screen: map" }, 150 },
+            { "the level table has 4 rows but the app reads 2 levels from it: a double quote in it is never closed", "on screen: map" }, 0, 30 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,11 +127,12 @@ TEST(RobotPlayer, StopsNonZeroNamingWhatStoppedItWithinItsPatience)
             app.server.setTable(ContentServer::kMasterPath,
                 "app,lang,language name,levels,statements,genders,variation\r\n"
                 "org.qz.test,en,English,{server}/no-such-table?gid=1&output=csv,{server}/statements?gid=2&output=csv,\"M,F\",var-en\r\n");
-        Outcome o = playWithRobot(app, c.withinSeconds + 60);
+        Outcome o = playWithRobot(app, c.withinSeconds + 600);
         EXPECT_EQ(o.exit, 1) << o.all();
         ASSERT_FALSE(o.lines.empty());
         for (auto& part : c.told)
             EXPECT_NE(o.lines.back().find(part), std::string::npos) << "missing \"" << part << "\" in:\n" << o.all();
+        EXPECT_GE(o.appSeconds, c.atLeastSeconds) << o.all();
         EXPECT_LT(o.appSeconds, c.withinSeconds) << o.all();
     }
 }
