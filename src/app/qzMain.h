@@ -18,8 +18,11 @@
 #include "runtime/DisplayObject.h"
 #include "runtime/Runtime.h"
 
+#include "state/qzKeptTables.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,6 +157,14 @@ public:
     void loadCsvCompleteHandlerStatements(const Table& table);
     void gatewayLoaderCompleteHandler(const std::string& body);
 
+    // Offline play with the last good content (qzMainOffline.cpp). The tables of a language are
+    // kept whenever all three have loaded; a failed load then offers to start with them.
+    void keepLoadedTables();
+    bool hasKeptTables() const;
+    void startOffline();
+    std::string offlineButtonLabel() const;
+    bool isLoadingOffline() const { return m_offlineTables.has_value(); }
+
     // Content lookups.
     std::string getAppText(const std::string& key, bool asStored = false) const;
     std::string getLevelData(int level, const std::string& column) const { return content.getLevelData(level, column); }
@@ -242,6 +253,8 @@ private:
     void fadeOutGame(qzGame& game, std::function<void(qzGame*)> then);
 
     void showLoadFailure(const std::string& text);
+    // What a table's text does once it has arrived, from the network or from the kept tables.
+    void onTableText(ContentStep step, const std::string& body);
     // A gateway "LEVEL" request failed or answered nothing usable.
     void levelDataFailed();
     // Sets TOTAL_LEVELS from the levels just read. With none, they are dropped, `noLevelsLine` is
@@ -266,6 +279,10 @@ private:
     std::shared_ptr<rt::DebugConsole> m_console;
     std::weak_ptr<rt::TextField> m_typingField;
     uint64_t m_tableRequest = 0;
+    // The texts of this load's tables as they arrived (master, levels, statements).
+    std::string m_tableTexts[3];
+    // Set while the content loads from the kept tables instead of the network.
+    std::optional<KeptTables> m_offlineTables;
     // The level's round was skipped (a waves round): its result shows one star, as does the
     // selection round that may follow it.
     bool m_skippedRound = false;

@@ -8,6 +8,7 @@
 #include "runtime/Log.h"
 #include "state/StoredJson.h"
 #include "state/qzAppState.h"
+#include "ui/qzMessage.h"
 #include "ui/qzUtils.h"
 
 #include <algorithm>
@@ -86,6 +87,11 @@ void qzMain::getData()
 void qzMain::getCSV(const std::string& url, ContentStep step)
 {
     currentURL = url;
+    if (m_offlineTables) {
+        const KeptTables& kept = *m_offlineTables;
+        onTableText(step, step == ContentStep::Master ? kept.master : step == ContentStep::Levels ? kept.levels : kept.statements);
+        return;
+    }
     if (!isWebAddress(url)) {
         // An address the request cannot even start with, such as a master row without its
         // "levels" cell ("[missing text]").
@@ -113,31 +119,42 @@ void qzMain::getCSV(const std::string& url, ContentStep step)
                                                                    : kOtherFailure);
             return;
         }
-        if (!isTableText(result.body)) {
-            // A captive portal's page, a sign-in, a UTF-16 export: the reader would take any of
-            // them, and find nothing usable in it.
-            logC("A table request answered with a web page or a text that is not UTF-8.");
-            doneLoading();
-            showLoadFailure(step == ContentStep::Master ? kNoContentFailure : step == ContentStep::Levels ? kNoLevelsFailure : kNoStatementsFailure);
-            return;
-        }
-        Table table = readTable(result.body);
-        switch (step) {
-        case ContentStep::Master: loadCsvCompleteHandlerKey(table); break;
-        case ContentStep::Levels:
-            content.levelTableRows = std::max(0, int(countTextRows(result.body)) - 1);
-            loadCsvCompleteHandlerLevels(table);
-            break;
-        case ContentStep::Statements: loadCsvCompleteHandlerStatements(table); break;
-        }
+        m_tableTexts[int(step)] = result.body;
+        onTableText(step, result.body);
     });
     createLoading();
+}
+
+void qzMain::onTableText(ContentStep step, const std::string& body)
+{
+    if (!isTableText(body)) {
+        // A captive portal's page, a sign-in, a UTF-16 export: the reader would take any of
+        // them, and find nothing usable in it.
+        logC("A table request answered with a web page or a text that is not UTF-8.");
+        doneLoading();
+        showLoadFailure(step == ContentStep::Master ? kNoContentFailure : step == ContentStep::Levels ? kNoLevelsFailure : kNoStatementsFailure);
+        return;
+    }
+    Table table = readTable(body);
+    switch (step) {
+    case ContentStep::Master: loadCsvCompleteHandlerKey(table); break;
+    case ContentStep::Levels:
+        content.levelTableRows = std::max(0, int(countTextRows(body)) - 1);
+        loadCsvCompleteHandlerLevels(table);
+        break;
+    case ContentStep::Statements: loadCsvCompleteHandlerStatements(table); break;
+    }
 }
 
 void qzMain::showLoadFailure(const std::string& text)
 {
     doneLoading();
-    createMessage(text, [this] { getData(); }, kMessageColor, "OK", true);
+    // Kept tables that fail too are no way out; the retry goes to the network again.
+    const bool wasOffline = m_offlineTables.has_value();
+    m_offlineTables.reset();
+    qzMessage* message = createMessage(text, [this] { getData(); }, kMessageColor, "OK", true);
+    if (!wasOffline && !USE_GATEWAY && hasKeptTables())
+        message->addButton("b_offline", offlineButtonLabel(), [this] { startOffline(); });
 }
 
 bool qzMain::countLevelsOrFail(const std::string& noLevelsLine)
@@ -223,6 +240,12 @@ void qzMain::loadCsvCompleteHandlerStatements(const Table& table)
 void qzMain::onAllDataLoaded()
 {
     logC("All Data loaded.");
+    if (m_offlineTables) {
+        logC("Playing offline with the content kept in " + qzKeptTables::fileName(m_offlineTables->language) + ".");
+        m_offlineTables.reset();
+    } else if (!USE_GATEWAY) {
+        keepLoadedTables();
+    }
     createMap();
     m_appState->createUserID();
     // Read through getAppText, so that the gateway's spelling of the key counts too.

@@ -48,15 +48,30 @@ void qzMessage::onAddedToStage()
 {
     scheduler().tween(self(), 0.5).to(rt::TweenProp::Alpha, 1);
     m_button->removeAllTouchListeners();
-    m_button->addTouchListener(rt::TouchType::Tap, [this](rt::TouchEvent&) { close(); });
+    m_button->addTouchListener(rt::TouchType::Tap, [this](rt::TouchEvent&) { close(std::move(callback)); });
 }
 
-void qzMessage::close()
+qzButton* qzMessage::addButton(const std::string& name, const std::string& label, std::function<void()> followUp)
+{
+    rt::Stage* stage = qzMain::getStage();
+    const double W = stage ? stage->stageWidth() : 640;
+    const double s = qzMain::realScaleFor(W);
+    m_secondButton = std::make_shared<qzButton>(main, label);
+    m_secondButton->name = name;
+    m_secondButton->scaleX = m_secondButton->scaleY = s;
+    m_secondButton->x = W / 2 - m_secondButton->width() / 2;
+    m_secondButton->y = m_button->y + m_button->height() + 40 * s;
+    addChild(m_secondButton);
+    m_secondButton->addTouchListener(rt::TouchType::Tap, [this, followUp = std::move(followUp)](rt::TouchEvent&) { close(followUp); });
+    return m_secondButton.get();
+}
+
+void qzMessage::close(std::function<void()> followUp)
 {
     if (m_closed)
         return;
     m_closed = true;
-    auto followUp = std::move(callback);
+    callback = nullptr;
     // The follow-up belongs to the app, not to the dialog, which is gone by the time it runs.
     if (followUp)
         main.scheduler().delayedCall(main.weak_from_this(), 0.1, std::move(followUp));

@@ -26,6 +26,9 @@ public:
         const std::string& buttonLabel = "OK");
 
     qzButton* button() { return m_button.get(); }
+    // A second way out under the first button (named `name`): it closes the dialog the same way
+    // and runs its own follow-up instead.
+    qzButton* addButton(const std::string& name, const std::string& label, std::function<void()> followUp);
     rt::TextField* textField() { return m_field.get(); }
     uint32_t color() const { return m_color; }
     const std::string& text() const { return txt; }
@@ -39,13 +42,14 @@ public:
     static std::vector<uint32_t> scaleColours(const std::vector<int>& range, const std::vector<uint32_t>& bands);
 
 private:
-    void close();
+    void close(std::function<void()> followUp);
 
     std::string txt;
     uint32_t m_color;
     std::function<void()> callback;
     std::shared_ptr<rt::TextField> m_field;
     std::shared_ptr<qzButton> m_button;
+    std::shared_ptr<qzButton> m_secondButton;
     bool m_closed = false;
 };
 
