@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh TARGET [SECONDS] [libFuzzer options...]    fuzz for SECONDS (default 600)
 #   scripts/fuzz.sh TARGET merge                               fold new finds into the committed corpus
 #
-# TARGET is one of: table userdata toolbox html content. The build directory is build-fuzz (or
+# TARGET is one of: table userdata toolbox html content layout screens. The build directory is build-fuzz (or
 # $QZ_FUZZ_DIR). New inputs collect in DIR/corpus-TARGET; the committed corpus in
 # tests/fuzz/corpus/TARGET is read, never written, until `merge` adds to it only the inputs that
 # reach code it does not reach yet. A finding is saved as DIR/finding-TARGET-*: add it to the committed corpus
@@ -12,7 +12,7 @@
 # Several targets may run at once (one core each); their builds take turns.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(table userdata toolbox html content)
+targets=(table userdata toolbox html content layout screens)
 target="${1:-}"
 if [[ ! " ${targets[*]} " == *" $target "* ]]; then
   echo "usage: $0 TARGET [SECONDS|merge] [libFuzzer options...]; TARGET is one of: ${targets[*]}" >&2
@@ -36,7 +36,7 @@ binary="$dir/tests/fuzz/fuzz_$target"
 committed="$here/tests/fuzz/corpus/$target"
 found="$dir/corpus-$target"
 mkdir -p "$found"
-export SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software QZ_ASSETS_DIR="$dir/assets"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # Inputs stay small: the formats' faults show in a few KB, and small inputs keep the runs fast.

@@ -135,6 +135,13 @@ void qzMain::onTableText(ContentStep step, const std::string& body)
         showLoadFailure(step == ContentStep::Master ? kNoContentFailure : step == ContentStep::Levels ? kNoLevelsFailure : kNoStatementsFailure);
         return;
     }
+    if (endsInsideQuotedCell(body)) {
+        // A body cut short (a correct Content-Length, a proxy that gave up) ends inside a quoted
+        // cell: its last record would be a cell cut mid-word, and all after it lost.
+        logC("Table request failed: the table ends inside a quoted cell; it was cut short.");
+        showLoadFailure(kIoFailure);
+        return;
+    }
     Table table = readTable(body);
     switch (step) {
     case ContentStep::Master: loadCsvCompleteHandlerKey(table); break;

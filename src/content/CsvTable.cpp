@@ -435,4 +435,6 @@ bool operator==(const TableRows& a, const TableRows& b)
         [](const TableRow& x, const TableRow& y) { return std::equal(x.begin(), x.end(), y.begin(), y.end()); });
 }
 
+bool endsInsideQuotedCell(std::string_view text) { return std::count(text.begin(), text.end(), '"') % 2 == 1; }
+
 } // namespace qz

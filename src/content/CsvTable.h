@@ -175,6 +175,10 @@ std::vector<std::string> parseTableRecords(std::string_view text);
 // never hold one), trimmed like a LF.
 std::vector<std::string> splitCells(std::string_view record);
 
+// Whether the text ends inside a quoted cell (its quotes are odd in number): a table export always
+// closes its quotes, so such a text was cut short, whatever the transfer said.
+bool endsInsideQuotedCell(std::string_view text);
+
 // The first record is the header, every later one a row. An empty text gives an empty table.
 Table readTable(std::string_view text);
 

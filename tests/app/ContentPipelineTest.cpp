@@ -421,6 +421,36 @@ TEST(ContentPipelineTest, AStatementTableThatIsNoTableShowsTheMessageAndOkFetche
     EXPECT_EQ(f.message()->text(), qztest::kNoLevelsFailure);
 }
 
+TEST(ContentPipelineTest, ATableThatEndsInsideAQuotedCellIsAFailedRequestWithItsRetry)
+{
+    // A correct Content-Length over a body that was cut short: the last record's quote never
+    // closes, and a statement cut mid-word would otherwise have become a card.
+    for (const std::string key : { "master", "levels", "statements" }) {
+        SCOPED_TRACE(key);
+        PipelineFixture f;
+        const std::string good = key == "master" ? f.master.csv() : key == "levels" ? f.levels.csv() : f.statements.csv();
+        const std::string cut = good + (good.size() >= 2 && good.compare(good.size() - 2, 2, "\r\n") == 0 ? "" : "\r\n")
+            + "demo,en,work,\"I can let my thoughts co";
+        f.start([&](qz::qzMain&) { f.server.setBody(key, cut); });
+        ASSERT_TRUE(f.waitForMessage()) << f.h.describeTree();
+        EXPECT_EQ(f.message()->text(), qztest::kIoFailure);
+        EXPECT_EQ(f.logged("All Data loaded."), 0);
+        EXPECT_FALSE(f.loadingShown());
+
+        f.serveTables();
+        ASSERT_TRUE(f.tapMessageButton());
+        ASSERT_TRUE(f.waitUntilLoaded());
+        const std::vector<std::string> keys = f.server.keys();
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 2) << "the cut table is fetched again";
+        EXPECT_EQ(keys.size(), 4u);
+        for (const auto& statement : f.app->bank.statements())
+            EXPECT_EQ(statement.negativeMale.find("thoughts co"), std::string::npos);
+    }
+    EXPECT_TRUE(qz::endsInsideQuotedCell("a,\"b\r\nc"));
+    EXPECT_FALSE(qz::endsInsideQuotedCell("a,\"b\"\"c\",d\r\n"));
+    EXPECT_FALSE(qz::endsInsideQuotedCell(""));
+}
+
 // --- A language change ---------------------------------------------------------------------
 
 TEST(ContentPipelineTest, LanguageChangeFetchesAllThreeTablesAgain)
