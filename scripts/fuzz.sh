@@ -29,7 +29,7 @@ mkdir -p "$dir"
     CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja -DQZ_FUZZ=ON -DQZ_BENCHMARKS=OFF \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; exit 1; }
   fi
-  cmake --build "$dir" --target "fuzz_$target" -j "$(nproc)"
+  cmake --build "$dir" --target "fuzz_$target" -j "${QZ_JOBS:-$(nproc)}"
 ) 9> "$dir/.build-lock"
 
 binary="$dir/tests/fuzz/fuzz_$target"

@@ -8,6 +8,7 @@
 #include "engagement/qzLinks.h"
 #include "engagement/qzRatingPrompt.h"
 #include "engagement/qzReminders.h"
+#include "runtime/OutsideAddress.h"
 #include "runtime/Clock.h"
 #include "runtime/Device.h"
 #include "runtime/PlatformServices.h"
@@ -90,7 +91,9 @@ void qzMain::initRatings()
 
 void qzMain::openOutside(const std::string& url)
 {
-    if (!m_rt.urls.open(url))
+    // Encoded here already, so every opener (and what tests record) gets the same safe form.
+    std::optional<std::string> address = rt::outsideAddress(url);
+    if (!address || !m_rt.urls.open(*address))
         logC("Not opened: \"" + url + "\"");
 }
 

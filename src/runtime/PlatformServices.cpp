@@ -1,6 +1,7 @@
 #include "PlatformServices.h"
 
 #include "Log.h"
+#include "OutsideAddress.h"
 
 #include <SDL.h>
 
@@ -59,28 +60,30 @@ void DesktopNotifications::cancel(int id) { devLog("reminder (desktop: logged): 
 
 void DesktopNotifications::cancelAll() { devLog("reminder (desktop: logged): all cancelled"); }
 
-bool DesktopUrlOpener::open(const std::string& url)
+bool DesktopUrlOpener::open(const std::string& address)
 {
-    if (!isOpenableUrl(url)) {
-        devLog("url: refused to open " + url);
+    std::optional<std::string> url = outsideAddress(address);
+    if (!url || !isOpenableUrl(*url)) {
+        devLog("url: refused to open " + address);
         return false;
     }
-    devLog("url: opening " + url);
+    devLog("url: opening " + *url);
     // SDL hands the address to the desktop's opener as one argument, with no shell in between.
-    if (SDL_OpenURL(url.c_str()) != 0) {
+    if (SDL_OpenURL(url->c_str()) != 0) {
         devLog(std::string("url: SDL_OpenURL failed: ") + SDL_GetError());
         return false;
     }
     return true;
 }
 
-bool LoggedUrlOpener::open(const std::string& url)
+bool LoggedUrlOpener::open(const std::string& address)
 {
-    if (!isOpenableUrl(url)) {
-        devLog("url: refused to open " + url);
+    std::optional<std::string> url = outsideAddress(address);
+    if (!url || !isOpenableUrl(*url)) {
+        devLog("url: refused to open " + address);
         return false;
     }
-    devLog("url: would open (headless, not opened) " + url);
+    devLog("url: would open (headless, not opened) " + *url);
     return true;
 }
 

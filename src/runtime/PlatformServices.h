@@ -55,8 +55,9 @@ public:
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    // Opens an http, https or mailto address outside the app (never through a shell). Other
-    // schemes are refused; returns whether the address was handed on.
+    // Opens an http, https or mailto address outside the app (never through a shell), in the
+    // form outsideAddress gives it. Other schemes are refused; returns whether the address was
+    // handed on.
     virtual bool open(const std::string& url) = 0;
 };
 

@@ -140,14 +140,18 @@ TEST(Links, AnEntryOfTheContentOpensThePageUnderItsSecondWordAndOnlyWebAndMailAd
 {
     struct Case {
         const char* address;
-        bool opens;
+        const char* opened; // null: nothing is opened
     } cases[] = {
-        { "https://www.example.org/blog", true },
-        { "http://www.example.org/blog?a=1", true },
-        { "file:///etc/passwd", false },
-        { "javascript:alert(1)", false },
-        { "https://www.example.org/a b", false }, // a space could end the address early in a shell
-        { "[missing text]", false },
+        { "https://www.example.org/blog", "https://www.example.org/blog" },
+        { "http://www.example.org/blog?a=1", "http://www.example.org/blog?a=1" },
+        { "file:///etc/passwd", nullptr },
+        { "javascript:alert(1)", nullptr },
+        // A space could end the address early in a shell; "$(...)" could run in one: escapes.
+        { "https://www.example.org/a b", "https://www.example.org/a%20b" },
+        { "https://www.example.org/$(touch /tmp/x)", "https://www.example.org/%24%28touch%20/tmp/x%29" },
+        // The mail program would attach a local file.
+        { "mailto:x@example.org?subject=Hi&attach=/etc/passwd", "mailto:x@example.org?subject=Hi" },
+        { "[missing text]", nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
@@ -157,9 +161,11 @@ TEST(Links, AnEntryOfTheContentOpensThePageUnderItsSecondWordAndOnlyWebAndMailAd
         f.main().menuButtons = { "b map", "b about" };
         ASSERT_TRUE(f.openMenu());
         ASSERT_TRUE(f.tapEntry("b about"));
-        ASSERT_EQ(f.h().urls().requested.size(), 1u);
-        EXPECT_EQ(f.h().urls().requested[0], c.address);
-        EXPECT_EQ(f.h().urls().opened.size(), c.opens ? 1u : 0u);
+        if (c.opened) {
+            EXPECT_EQ(f.h().urls().opened, std::vector<std::string> { c.opened });
+        } else {
+            EXPECT_TRUE(f.h().urls().opened.empty());
+        }
     }
     const std::pair<const char*, const char*> keys[] = {
         { "b about", "about link" },

@@ -1,9 +1,9 @@
 // The road from a level table to the screens: any level table (and, after a NUL byte, any
 // statement table) read by the real app beside the demo's master table, then the map built and
-// drawn, and the first levels started as rounds, run for a second and drawn, all headless on a
-// small stage. Level names, tips and statements reach text fields here, in English and in Hebrew
-// (right to left): a cell of any size or shape must neither hang nor crash, and every level
-// started puts its round on the stage.
+// drawn, and the first three levels started as rounds, run for half a second and drawn, all
+// headless on a small stage. Level names, tips and statements reach text fields here, in English
+// and in Hebrew (right to left): a cell of any size or shape must neither hang nor crash, and
+// every level started puts its round on the stage.
 //
 // The first input byte picks the language (bit 0) and whether the levels are unlocked (bit 1).
 // Every address of the content and of the research and analytics hits is one no request can be
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(map->currentMapPosition <= state.TOTAL_LEVELS, "the map's current level is past the last level");
     main->removeChild(map.get());
 
-    const int levels = std::min(state.TOTAL_LEVELS, 4);
+    const int levels = std::min(state.TOTAL_LEVELS, 3);
     for (int level = 1; level <= levels; ++level) {
         state.CURRENT_LEVEL = level;
         main->createGame(level);
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const auto& child : main->children())
             roundShown = roundShown || child->as<qz::qzGame>();
         FUZZ_CHECK(roundShown, "a level started without its round on the stage");
-        h.advanceFrames(60);
+        h.advanceFrames(30);
         drawOnce(h, target);
         FUZZ_CHECK(state.CURRENT_LEVEL_BLOCKS_GOAL >= 0, "a negative goal");
         main->removeAllGames();

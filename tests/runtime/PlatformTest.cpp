@@ -2,12 +2,14 @@
 #include "LogCapture.h"
 #include "ScopedEnv.h"
 #include "runtime/Device.h"
+#include "runtime/OutsideAddress.h"
 #include "runtime/PlatformServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,44 @@ TEST(OpenableUrl, OnlyWebAndMailAddressesWithoutSpacesOrControls)
     };
     for (const auto& c : cases)
         EXPECT_EQ(rt::isOpenableUrl(c.url), c.openable) << '"' << c.url << '"';
+}
+
+TEST(OutsideAddress, WebAddressesArePercentEncodedAndMailKeepsOnlySubjectAndBody)
+{
+    struct Case {
+        const char* address;
+        std::optional<std::string> opened;
+    };
+    const Case cases[] = {
+        { "https://www.example.org/qz/about", "https://www.example.org/qz/about" },
+        { "  https://www.example.org/a?x=1&y=%20b#top  ", "https://www.example.org/a?x=1&y=%20b#top" },
+        // What a shell or an opener script could act on reaches it as escapes.
+        { "https://example.org/$(touch /tmp/x)", "https://example.org/%24%28touch%20/tmp/x%29" },
+        { "https://example.org/a`id`;b'c\"d", "https://example.org/a%60id%60%3Bb%27c%22d" },
+        { "https://example.org/?q=a|b<c>&r=%zz", "https://example.org/?q=a%7Cb%3Cc%3E&r=%25zz" },
+        { "HTTP://example.org/\xD7\xA9", "http://example.org/%D7%A9" },
+        { "https://example.org/a#b#c", "https://example.org/a#b%23c" },
+        { "https://exa mple.org/", std::nullopt },
+        { "https://$(id).example.org/", std::nullopt },
+        { "https:///etc/passwd", std::nullopt },
+        { "file:///etc/passwd", std::nullopt },
+        { "javascript:alert(1)", std::nullopt },
+        { "[missing text]", std::nullopt },
+        // A mail carries its subject and body, nothing the sheet could use to attach a file or
+        // add a recipient.
+        { "mailto:your-friends-email?subject=Hi%20there&attach=/etc/passwd&body=Try%20it&cc=x@example.org",
+            "mailto:your-friends-email?subject=Hi%20there&body=Try%20it" },
+        { "mailto:a@example.org?ATTACHMENT=/etc/passwd&Subject=a b", "mailto:a@example.org?subject=a%20b" },
+        { "mailto:a@example.org?bcc=b@example.org", "mailto:a@example.org" },
+        { "mailto:a@example.org", "mailto:a@example.org" },
+        { "mailto:", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rt::outsideAddress(c.address), c.opened) << c.address;
+        if (c.opened) {
+            EXPECT_TRUE(rt::isOpenableUrl(*c.opened)) << *c.opened;
+        }
+    }
 }
 
 TEST(FakeUrlOpener, HandsOnOpenableAddressesUnchangedAndRecordsRefusals)
