@@ -36,7 +36,9 @@ binary="$dir/tests/fuzz/fuzz_$target"
 committed="$here/tests/fuzz/corpus/$target"
 found="$dir/corpus-$target"
 mkdir -p "$found"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software QZ_ASSETS_DIR="$dir/assets"
+# No sound device: opening and closing even the dummy one costs more than a whole input of the
+# screens target, and no target listens.
+export SDL_AUDIODRIVER=none SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software QZ_ASSETS_DIR="$dir/assets"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # Inputs stay small: the formats' faults show in a few KB, and small inputs keep the runs fast.

@@ -117,14 +117,16 @@ TEST_P(TableFailureTest, ShowsItsMessageAndOkRepeatsOnlyTheFailedStep)
         f.server.failNext(key, ServerFault::OverCap);
     if (c.failure == Failure::Drip)
         f.server.failNext(key, ServerFault::Drip);
-    // Short limits only where the failure is a slow answer: elsewhere a loaded machine (a TLS
-    // handshake under the sanitizers) must not turn the failure into a time-out.
+    // Shorter limits only where the failure is a slow answer, and even there far above what a
+    // loaded machine takes to send the tables before the failing one: those go under the same
+    // limits. Elsewhere a loaded machine (a TLS handshake under the sanitizers) must not turn the
+    // failure into a time-out.
     const bool slow = c.failure == Failure::Stall || c.failure == Failure::Drip;
     f.start([&](qz::qzMain& app) {
-        app.tableIdleTimeoutMs = slow ? 300 : 5000;
+        app.tableIdleTimeoutMs = slow ? 2500 : 5000;
         app.tableMaxBodyBytes = 4096;
-        // 20 bytes a second against at least 100 over 400 ms; every table here arrives at once.
-        app.tableLowSpeedWindowMs = slow ? 400 : 5000;
+        // 20 bytes a second against at least 100 over 2.5 s; every table here arrives at once.
+        app.tableLowSpeedWindowMs = slow ? 2500 : 5000;
     });
 
     ASSERT_TRUE(f.waitForMessage()) << f.h.describeTree();

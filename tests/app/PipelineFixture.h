@@ -124,7 +124,7 @@ public:
     }
 
     // Frames until the predicate holds; also notes the most requests the app had in flight at once.
-    bool runUntil(const std::function<bool()>& predicate, int maxFrames = 3000)
+    bool runUntil(const std::function<bool()>& predicate, int maxFrames = 6000)
     {
         return h.runUntil(
             [&] {

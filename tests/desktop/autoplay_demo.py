@@ -21,7 +21,7 @@ def play(launcher, work, locale):
     shutil.rmtree(data, ignore_errors=True)
     args = [launcher, "--headless", "--fast", "--autoplay", "--seed", "11", "--frames", "5000000", "--locale", locale,
             "--data-dir", data]
-    done = subprocess.run(args, capture_output=True, text=True, timeout=600)
+    done = subprocess.run(args, capture_output=True, text=True, timeout=1700)
     failures = []
     if done.returncode != 0:
         failures.append(f"{locale}: the robot exited with {done.returncode}\n{done.stdout}\n{done.stderr[-2000:]}")

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -59,6 +61,19 @@ bool hasEvent(qztest::AppFixture& app, const std::string& label, const std::stri
     return false;
 }
 
+// The tables arrive over loopback in real time; frames would move the manual clock on for as long
+// as that takes, which a loaded machine stretches past a second. Polling without frames keeps the
+// clock where the test set it, so the load happens at exactly that moment.
+bool loadWithoutTimePassing(MenuFixture& f, size_t loads)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (f.loads() < loads && std::chrono::steady_clock::now() < until) {
+        f.h().http().poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return f.loads() >= loads;
+}
+
 TEST(DailyReminders, ContentLoadedOnTenMarchAtQuarterPastNineSchedulesTwentyEightEveningsAndALoadAnHourLaterReplacesThem)
 {
     for (FakeDevice device : { FakeDevice::android(), FakeDevice::ios() }) {
@@ -66,9 +81,9 @@ TEST(DailyReminders, ContentLoadedOnTenMarchAtQuarterPastNineSchedulesTwentyEigh
         SCOPED_TRACE(android ? "Android" : "iOS");
         MenuFixture f(phone(device));
         f.round.app.start();
-        ASSERT_TRUE(f.waitForLoads(1));
+        ASSERT_TRUE(loadWithoutTimePassing(f, 1));
         const rt::WallClock& clock = f.h().runtime().wallClock;
-        ASSERT_LT(clock.epochMs() - kTenMarch091530, 1000) << "loaded within the second of 09:15:30";
+        ASSERT_EQ(clock.epochMs(), kTenMarch091530) << "loaded at 09:15:30";
         auto& scheduled = f.h().notifications().scheduled;
         ASSERT_EQ(scheduled.size(), 28u);
         const std::set<std::string> messages = dailyMessages(f.main());
@@ -102,7 +117,7 @@ TEST(DailyReminders, ContentLoadedOnTenMarchAtQuarterPastNineSchedulesTwentyEigh
         // An hour later the content loads again: the same evenings, every reminder replaced.
         f.h().clock().setEpochMs(kTenMarch091530 + kHourMs);
         f.main().reloadAppData();
-        ASSERT_TRUE(f.waitForLoads(2));
+        ASSERT_TRUE(loadWithoutTimePassing(f, 2));
         ASSERT_EQ(scheduled.size(), 56u);
         auto pending = f.h().notifications().pending();
         ASSERT_EQ(pending.size(), 28u);
@@ -261,7 +276,7 @@ TEST(RatingPrompt, IsSetUpFromTheContentAtEveryChoiceOfAMasterRowOnAPhoneOnly)
         EXPECT_FALSE(config.promptAgainForNewVersion);
         EXPECT_FALSE(config.onlyLatestVersion);
         f.main().reloadAppData();
-        ASSERT_TRUE(f.waitForLoads(2));
+        ASSERT_TRUE(loadWithoutTimePassing(f, 2));
         EXPECT_EQ(rating.configs.size(), 2u);
     }
 }

@@ -49,7 +49,11 @@ struct World {
     World()
     {
         rt::FontLibrary::setAssetsDirectory(rt::defaultAssetsDirectory());
-        std::string pattern = (fs::temp_directory_path() / "qz-fuzz-screens-XXXXXX").string();
+        // In memory where there is such a file system: every stored file is written with fsync,
+        // which on a disk costs more than all the rest of an input.
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "qz-fuzz-screens-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
         dir = pattern;
