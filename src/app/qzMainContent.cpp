@@ -138,7 +138,7 @@ void qzMain::onTableText(ContentStep step, const std::string& body)
     if (endsInsideQuotedCell(body)) {
         // A body cut short (a correct Content-Length, a proxy that gave up) ends inside a quoted
         // cell: its last record would be a cell cut mid-word, and all after it lost.
-        logC("Table request failed: the table ends inside a quoted cell; it was cut short.");
+        logC("Table request failed: the table ends inside a quoted cell: it was cut short, or a double quote in it is never closed.");
         showLoadFailure(kIoFailure);
         return;
     }

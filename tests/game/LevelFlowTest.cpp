@@ -100,6 +100,42 @@ TEST(LevelFlow, TheNewestLevelWithoutStarsShowsTheNoStarsTipAndAReplayDoesNot)
     EXPECT_EQ(f.app.state().UNLOCKED_LEVEL, 5) << "no unlocking without stars";
 }
 
+TEST(LevelFlow, OnlyALevelWonWithStarsUnlocksTheNextAndNeverOnePastTheLast)
+{
+    RoundFixture f(fiveLevels());
+    f.app.server.setTable(qztest::ContentServer::kMasterPath, masterWithFlowTexts("99"));
+    f.app.start();
+    ASSERT_TRUE(f.app.loadContent());
+    qz::qzAppState& s = f.app.state();
+    auto storedUnlocked = [&] { return std::string(s.document().child("appdata").child("unlocked_level").attribute("num").value()); };
+    auto unlock = [&](int level) {
+        s.UNLOCKED_LEVEL = level;
+        s.element("unlocked_level").attribute("num").set_value(std::to_string(level).c_str());
+    };
+    unlock(3);
+    struct Step {
+        int level;
+        double seconds;
+        int unlocked; // after the level
+        const char* why;
+    };
+    for (const Step& step : {
+             Step { 3, 70, 3, "the newest level, not the last, played without stars unlocks nothing" },
+             Step { 3, 20, 4, "won with stars it unlocks the next" },
+             Step { 1, 20, 4, "an earlier level won again unlocks nothing more" },
+             Step { 5, 20, 5, "the last level won unlocks no level after it" },
+         }) {
+        SCOPED_TRACE(step.why);
+        if (step.level == 5)
+            unlock(5);
+        playLevel(f, step.level, step.seconds);
+        EXPECT_EQ(s.UNLOCKED_LEVEL, step.unlocked);
+        EXPECT_EQ(storedUnlocked(), std::to_string(step.unlocked));
+        while (topMessage(f))
+            f.closeMessage(), f.app.h.advanceSeconds(0.5);
+    }
+}
+
 TEST(LevelFlow, TheLimitMessageFollowsTheThirdLevelAndTheCountStartsAgain)
 {
     RoundFixture f(fiveLevels());

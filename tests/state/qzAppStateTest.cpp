@@ -235,6 +235,9 @@ TEST_F(AppStateTest, ToolboxChangesAreWrittenOnlyWhenSomethingChanges)
     EXPECT_FALSE(std::filesystem::exists(file("userdata_toolbox_en_.json"))) << "nothing changed, nothing written";
 
     st.addToolboxStatement("b");
+    // Written by the statement itself, before any later change could write it.
+    ASSERT_TRUE(std::filesystem::exists(file("userdata_toolbox_en_.json")));
+    EXPECT_EQ(nlohmann::json::parse(readFile(file("userdata_toolbox_en_.json")))["statements"], nlohmann::json({ "a", "b" }));
     st.addToolboxRelevancy("g1");
     st.addToolboxRelevancy("g2");
     st.addToolboxRelevancy("g3");

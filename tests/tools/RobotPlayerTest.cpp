@@ -112,9 +112,16 @@ TEST(RobotPlayer, StopsNonZeroNamingWhatStoppedItWithinItsPatience)
         { "a dead-end level", header + plainLevel("First") + "Check,3,quizz,yes,4FB0C6,work,mood,60,40,25,,,,,,\r\n",
             { "robot: level 2 (quizz) could not be finished: nothing moved on for 120 s of app time", "on screen: game (plain block round, 0 of 3 cards)" },
             120, 150 },
-        // An unclosed quote in row 3 joins every later row into one.
+        // An unclosed quote in row 3 joins every later row into one, and leaves the text ending
+        // inside a quoted cell, as a body cut short does: the request fails, with its retry.
         { "a collapsed level table", header + plainLevel("First") + "\"Second,2,blocks,no,D3A75D,work,,60,40,25,,,,,,\r\n" + plainLevel("Third")
                 + plainLevel("Fourth"),
+            { "robot: stopped before level 1, the content is not loaded: nothing moved on for 120 s of app time",
+                "on screen: message \"Oops, seems like a data loading error" },
+            120, 125 },
+        // Two stray quotes: the text ends outside quotes, but the rows between them are one.
+        { "a level table two quotes collapsed", header + plainLevel("First") + "\"Second,2,blocks,no,D3A75D,work,,60,40,25,,,,,,\r\n" + plainLevel("Third")
+                + "\"" + plainLevel("Fourth"),
             { "the level table has 4 rows but the app reads 2 levels from it: a double quote in it is never closed", "on screen: map" }, 0, 30 },
     };
     for (const Case& c : cases) {
