@@ -1,5 +1,6 @@
 // The result view after a won round: stars by time, the stars message, the crown, the OK button
 // and the relevancy question, and what closing it stores.
+#include "Picture.h"
 #include "RoundFixture.h"
 
 #include "runtime/Clip.h"
@@ -13,7 +14,15 @@
 namespace {
 
 using qztest::field;
+using qztest::Picture;
 using qztest::RoundFixture;
+
+// Where an object lies on the screen.
+rt::Rect onScreen(const qztest::Harness& h, const rt::DisplayObject& object) { return object.boundsIn(h.root() ? h.root()->stage() : nullptr); }
+
+bool isWhite(rt::Rgba c) { return c.r >= 235 && c.g >= 235 && c.b >= 235; }
+// The gold of a won star: much more red than blue.
+bool isGold(rt::Rgba c) { return c.r >= 200 && c.g >= 120 && c.b + 80 <= c.r; }
 
 // A master row with the result texts.
 std::string masterWithResultTexts()
@@ -156,10 +165,35 @@ TEST(ResultView, Screenshots)
         f.playCardCorrectly();
         h.advanceSeconds(1.2);
         EXPECT_TRUE(h.screenshot((dir / "round-card.png").string()));
-        h.touchDown(qztest::Harness::centreOf(*f.card()));
+        {
+            // A white card inside the screen with its statement in dark letters on it.
+            rt::Rect card = onScreen(h, *f.card());
+            EXPECT_GE(card.x, 0);
+            EXPECT_LE(card.x + card.width, f.W());
+            EXPECT_GT(card.width, f.W() / 2);
+            Picture picture(h);
+            ASSERT_TRUE(picture.ok());
+            EXPECT_TRUE(isWhite(picture.at(int(card.x + card.width * 0.06), int(card.y + card.height / 2))));
+            Picture::Box text = picture.darkBox(int(card.y), int(card.y + card.height));
+            ASSERT_FALSE(text.empty()) << "the statement shows";
+            EXPECT_GT(text.left, card.x);
+            EXPECT_LT(text.right, card.x + card.width);
+        }
+        const rt::Point grabbed = qztest::Harness::centreOf(*f.card());
+        h.touchDown(grabbed);
         h.touchMove({ 180, 420 });
         h.advanceSeconds(0.4);
         EXPECT_TRUE(h.screenshot((dir / "round-held.png").string()));
+        {
+            // The card went with the finger, and is drawn where it went.
+            const rt::Point held = qztest::Harness::centreOf(*f.card());
+            EXPECT_NEAR(held.x - grabbed.x, 180 - grabbed.x, 2);
+            EXPECT_NEAR(held.y - grabbed.y, 420 - grabbed.y, 2);
+            rt::Rect card = onScreen(h, *f.card());
+            Picture picture(h);
+            ASSERT_TRUE(picture.ok());
+            EXPECT_TRUE(isWhite(picture.at(int(card.x + card.width * 0.06), int(card.y + card.height / 2))));
+        }
         h.touchUp({ 180, 420 });
         h.advanceSeconds(1.5);
         f.playCardCorrectly();
@@ -171,6 +205,30 @@ TEST(ResultView, Screenshots)
         h.advanceSeconds(4);
         EXPECT_EQ(f.round()->starsWonInThisGame, 2);
         EXPECT_TRUE(h.screenshot((dir / "result-2-stars.png").string()));
+        {
+            // Two gold stars and a pale one, side by side inside the screen.
+            Picture picture(h);
+            ASSERT_TRUE(picture.ok());
+            rt::DisplayObject* view = f.round()->childByName("winview");
+            ASSERT_NE(view, nullptr);
+            double lastX = -1;
+            for (const char* name : { "star1", "star2", "star3" }) {
+                SCOPED_TRACE(name);
+                rt::DisplayObject* star = view->as<rt::Clip>()->part(name);
+                ASSERT_NE(star, nullptr);
+                rt::Point centre = qztest::Harness::centreOf(*star);
+                ASSERT_GT(centre.x, 0);
+                ASSERT_LT(centre.x, f.W());
+                ASSERT_GT(centre.y, 0);
+                ASSERT_LT(centre.y, f.H());
+                rt::Rgba c = picture.at(int(centre.x), int(centre.y));
+                EXPECT_EQ(isGold(c), std::string(name) != "star3") << int(c.r) << "," << int(c.g) << "," << int(c.b);
+                if (std::string(name) != "star2") {
+                    EXPECT_GT(centre.x, lastX);
+                    lastX = centre.x;
+                }
+            }
+        }
     }
     {
         RoundFixture f("", options);
@@ -180,6 +238,25 @@ TEST(ResultView, Screenshots)
         winIn(f, 20);
         f.app.h.advanceSeconds(5);
         EXPECT_TRUE(f.app.h.screenshot((dir / "result-relevancy.png").string()));
+        // The question reads as the sheet has it, with its two answers below it, side by side on
+        // the screen.
+        auto* question = dynamic_cast<rt::TextField*>(f.round()->childByName("relevancyText"));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->text(), f.app.main->getAppText("relevancy tip"));
+        EXPECT_EQ(question->alpha, 1);
+        rt::DisplayObject* row = f.round()->childByName("relevancyRow");
+        ASSERT_NE(row, nullptr);
+        rt::Rect yes = onScreen(f.app.h, *row->as<rt::Clip>()->part("b_yes"));
+        rt::Rect no = onScreen(f.app.h, *row->as<rt::Clip>()->part("b_no"));
+        rt::Rect asked = onScreen(f.app.h, *question);
+        for (const rt::Rect& button : { yes, no }) {
+            EXPECT_GE(button.x, 0);
+            EXPECT_LE(button.x + button.width, f.W());
+            EXPECT_GE(button.y, asked.y + asked.height - 1) << "below the question";
+            EXPECT_LE(button.y + button.height, f.H());
+        }
+        EXPECT_TRUE(yes.x + yes.width <= no.x || no.x + no.width <= yes.x) << "side by side, not on top of each other";
+        EXPECT_NEAR(yes.y, no.y, 1);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "MapFixture.h"
 
 #include "Picture.h"
+#include "runtime/Clip.h"
+#include "runtime/TextField.h"
 #include "state/qzAppState.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 namespace {
 
 using qztest::MapFixture;
+
 
 std::string demoLevels()
 {
@@ -54,6 +57,30 @@ TEST(MapScreenshots, APlayedMapAtTwoPhoneSizes)
         f.settle();
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         EXPECT_TRUE(f.app.h.screenshot((dir / ("map-current-" + size + ".png")).string()));
+        {
+            // The current level's band in its own colour, its dot on the screen and the tag beside
+            // it, reading "Play" as the sheet says.
+            const int current = map.currentMapPosition;
+            EXPECT_EQ(current, 7);
+            qztest::Picture picture(f.app.h);
+            ASSERT_TRUE(picture.ok());
+            rt::Clip* segment = map.segment(current);
+            ASSERT_NE(segment, nullptr);
+            rt::DisplayObject* dot = segment->part("dot");
+            const rt::Point dotCentre = qztest::Harness::centreOf(*dot);
+            ASSERT_GT(dotCentre.y, 0);
+            ASSERT_LT(dotCentre.y, height);
+            EXPECT_EQ(picture.rgb(3, int(dotCentre.y)), f.app.main->getLevelColor(current)) << "the band at the screen's left edge";
+            ASSERT_TRUE(map.posInd);
+            const rt::Rect tag = map.posInd->boundsIn(&f.app.h.stage());
+            EXPECT_GT(tag.x, dotCentre.x) << "right of the dot";
+            EXPECT_LE(tag.x + tag.width, width + 1) << "inside the screen";
+            EXPECT_LT(tag.y, dotCentre.y);
+            EXPECT_GT(tag.y + tag.height, dotCentre.y) << "level with the dot";
+            auto* label = map.posInd->partAs<rt::TextField>("txt");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), f.app.main->getAppText("b play"));
+        }
 
         // Down the column to the finished levels.
         map.mapScarollTo(3);
