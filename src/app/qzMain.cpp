@@ -71,6 +71,10 @@ void qzMain::onAddedToStage()
 
     m_appState = std::make_unique<qzAppState>(m_rt);
     m_appState->addOwnFile(qzAnalytics::kClientIdFile);
+    // The outbox's hits and indexes ("outbox_research_12.hit", "outbox_research.json").
+    m_appState->addOwnFiles([](std::string_view name) {
+        return name.starts_with("outbox_") && (name.ends_with(".hit") || name.ends_with(".json")) && name.find('/') == std::string_view::npos;
+    });
     m_appState->initialise([this] { getData(); });
     startOutbox();
 

@@ -93,6 +93,9 @@ bool qzAppState::isOwnFile(std::string_view fileName) const
     constexpr std::string_view toolboxPrefix = "userdata_toolbox_", toolboxSuffix = "_.json";
     if (fileName == kUserDataFile || std::find(m_otherOwnFiles.begin(), m_otherOwnFiles.end(), fileName) != m_otherOwnFiles.end())
         return true;
+    for (const auto& accepts : m_otherOwnFileTests)
+        if (accepts(fileName))
+            return true;
     if (fileName.size() <= toolboxPrefix.size() + toolboxSuffix.size() || fileName.substr(0, toolboxPrefix.size()) != toolboxPrefix
         || fileName.substr(fileName.size() - toolboxSuffix.size()) != toolboxSuffix)
         return false;

@@ -36,8 +36,10 @@ public:
     // own and those named by addOwnFile): at start the temporaries of their interrupted writes are
     // removed, and no other file's.
     bool isOwnFile(std::string_view fileName) const;
-    // Names a file that another part of the app writes, before initialise.
+    // Names files that another part of the app writes, before initialise: one by its name, or
+    // all those a test accepts.
     void addOwnFile(std::string fileName) { m_otherOwnFiles.push_back(std::move(fileName)); }
+    void addOwnFiles(std::function<bool(std::string_view)> accepts) { m_otherOwnFileTests.push_back(std::move(accepts)); }
 
     explicit qzAppState(rt::Runtime& runtime);
 
@@ -145,6 +147,7 @@ private:
     pugi::xml_document appXML;
     std::function<void()> initCallback;
     std::vector<std::string> m_otherOwnFiles;
+    std::vector<std::function<bool(std::string_view)>> m_otherOwnFileTests;
 };
 
 // Number parsing of stored attribute texts: an absent, empty or blank text reads 0, a text that is

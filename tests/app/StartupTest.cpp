@@ -311,4 +311,24 @@ TEST(Startup, ContentLoadingIsUnderWayBeforeTheConsoleNotificationsAndAnalyticsS
     log.onLine = nullptr;
 }
 
+TEST(Startup, OnlyTheTemporariesOfTheAppsOwnFilesAreRemovedAtStart)
+{
+    AppFixture app;
+    const std::string dir = app.h.storage().directory();
+    // Interrupted writes of the user file, a toolbox, the outbox and the analytics id ...
+    const std::vector<std::string> ours { ".userdata_mk71b3.xml.tmp-Ab12Cd", ".userdata_toolbox_he_.json.tmp-000000",
+        ".outbox_research_12.hit.tmp-zz09AB", ".outbox_analytics.json.tmp-Q1w2E3", ".analytics_client_id.tmp-aaaaaa" };
+    // ... and of files the app never writes, which another program may still be writing.
+    const std::vector<std::string> theirs { ".notes.txt.tmp-Ab12Cd", ".outbox_research_12.txt.tmp-Ab12Cd", ".analytics.tmp-Ab12Cd" };
+    for (const auto& name : ours)
+        std::ofstream(dir + "/" + name) << "cut off";
+    for (const auto& name : theirs)
+        std::ofstream(dir + "/" + name) << "keep";
+    app.start();
+    for (const auto& name : ours)
+        EXPECT_FALSE(std::filesystem::exists(dir + "/" + name)) << name;
+    for (const auto& name : theirs)
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + name)) << name;
+}
+
 } // namespace
