@@ -2,6 +2,7 @@
 // A directory of its own for one test, removed with everything in it afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,9 +14,11 @@ public:
     TempDir()
     {
         auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = std::filesystem::temp_directory_path() / (std::string("qz-content-check-") + test->test_suite_name() + "-" + test->name());
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
+        // A unique name, so two test runs at once on one machine never share a directory.
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string("qz-content-check-") + test->test_suite_name() + "-" + test->name() + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data()))
+            ADD_FAILURE() << "cannot make a temporary directory from " << pattern;
+        m_path = pattern;
     }
     ~TempDir() { std::filesystem::remove_all(m_path); }
     TempDir(const TempDir&) = delete;
