@@ -2,7 +2,11 @@
 
 #include "app/qzMain.h"
 #include "game/qzGame.h"
+#include "map/qzMap.h"
+#include "runtime/Clip.h"
 #include "ui/qzMessage.h"
+
+#include <algorithm>
 
 namespace desktop {
 
@@ -37,7 +41,28 @@ std::string roundName(const qz::qzGame& round)
 
 } // namespace
 
-std::string screenName(const qz::qzMain& main)
+std::string ScreenNamer::mapFrame(const rt::DisplayObject& screen)
+{
+    const auto* map = dynamic_cast<const qz::qzMap*>(&screen);
+    if (!map)
+        return "map";
+    std::vector<bool> inView(size_t(std::max(map->totalSegments, 0)), false);
+    for (int level = 1; level < map->totalSegments; ++level)
+        if (const rt::Clip* segment = map->segment(level))
+            inView[size_t(level)] = segment->visible;
+    bool appeared = false;
+    for (size_t i = 0; i < inView.size() && i < m_segmentsInView.size(); ++i)
+        appeared = appeared || (inView[i] && !m_segmentsInView[i]);
+    const bool sameMap = inView.size() == m_segmentsInView.size();
+    m_segmentsInView = std::move(inView);
+    if (sameMap && appeared)
+        return "map new segment";
+    if (map->isDragging() || map->isGliding() || map->inPositionTween)
+        return "map scrolling";
+    return "map";
+}
+
+std::string ScreenNamer::operator()(const qz::qzMain& main)
 {
     const auto& children = main.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -53,6 +78,8 @@ std::string screenName(const qz::qzMain& main)
             return "language menu";
         if (screen.name == "onboard")
             return "onboarding";
+        if (screen.name == "map")
+            return mapFrame(screen);
         return screen.name;
     }
     return "nothing";

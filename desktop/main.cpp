@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     connectKeyboard(app.keyboard, root);
     if (frameTimes) {
         auto* main = dynamic_cast<qz::qzMain*>(root.get());
-        app.setFrameTimes(frameTimes.get(), [main] { return main ? screenName(*main) : std::string(); });
+        app.setFrameTimes(frameTimes.get(), [main, namer = ScreenNamer()]() mutable { return main ? namer(*main) : std::string(); });
     }
     services.stage().addChild(root);
     auto* main = dynamic_cast<qz::qzMain*>(root.get());
