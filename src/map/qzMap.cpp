@@ -10,6 +10,7 @@
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
+#include "ui/bMenu.h"
 #include "ui/qzUtils.h"
 
 #include <algorithm>
@@ -33,6 +34,10 @@ constexpr double kRestSeconds = 0.3;
 constexpr double kStartMapY = 400; // times s
 constexpr int kStrums = 4;
 constexpr double kLockedAlpha = 0.55;
+constexpr double kNameRingShade = 0.65; // towards black
+constexpr double kNameRingWidth = 2;
+// How far above the menu button's lower edge a passing name is already fully faded out.
+constexpr double kButtonFadeRows = 24;
 // How many stage heights each backdrop spans beyond the first and last slot: a hard throw runs
 // past the limits before it settles, and the column must not end in the stage colour then.
 constexpr double kBackdropStageHeights = 3;
@@ -126,6 +131,9 @@ std::shared_ptr<rt::Clip> qzMap::createSegment(int level, const Level& info, boo
 
     std::string levelName = shownCell(main.getLevelData(level, "level name"));
     auto* name = seg->partAs<rt::TextField>("txt");
+    // White names on light level colours need a ring of the colour's own dark shade to be read.
+    const uint32_t colour = main.getLevelColor(level);
+    name->setOutline(qzUtils::getBetweenColourByPercent(kNameRingShade, colour, 0x000000), kNameRingWidth);
     if (state.isRTL)
         qzUtils::setRTLText(*name, levelName);
     else
@@ -168,7 +176,8 @@ std::shared_ptr<rt::Clip> qzMap::createSegment(int level, const Level& info, boo
         dot->gotoFrame("locked");
         // The band keeps the level's colour; its name and empty stars step back, so the levels
         // still to come read as such at a glance.
-        seg->part("txt")->alpha = kLockedAlpha;
+        // The name is mixed with the band rather than made transparent, so its ring stays dark.
+        name->setColor(qzUtils::getBetweenColourByPercent(1 - kLockedAlpha, name->color(), colour));
         for (const char* part : { "star1", "star2", "star3", "colorscale" })
             seg->part(part)->alpha = kLockedAlpha;
     }
@@ -220,14 +229,53 @@ void qzMap::onAddedToStage()
     addTouchListener(rt::TouchType::Begin, [this](rt::TouchEvent& e) { onTouchBegin(e); });
     addTouchListener(rt::TouchType::End, [this](rt::TouchEvent& e) { onTouchEnd(e); });
     addTouchListener(rt::TouchType::Tap, [this](rt::TouchEvent& e) { onTap(e); });
-    // Culling follows the map's motion (a drag, a throw, a scroll), each of which ticks the
-    // scheduler on its own; a still map leaves the frame loop asleep.
-    scheduler().onFrameWhenBusy(weakSelf(), [this](double) { return cullSegments(); });
+    // Culling and the names' fading follow the map's motion (a drag, a throw, a scroll), each of
+    // which ticks the scheduler on its own; a still map leaves the frame loop asleep.
+    scheduler().onFrameWhenBusy(weakSelf(), [this](double) {
+        const bool culled = cullSegments();
+        const bool faded = clearMenuButton();
+        return culled || faded;
+    });
     if (!m_built) {
         m_built = true;
         moveToStartPosition();
     }
     cullSegments();
+}
+
+bool qzMap::clearMenuButton()
+{
+    if (y == m_clearedAtY)
+        return false;
+    m_clearedAtY = y;
+    bool changed = false;
+    bMenu* button = main.menuButton();
+    const double size = main.buttonSize;
+    const double buttonRight = (button ? button->x : 0) + size;
+    const double buttonBottom = (button ? button->y : 0) + size;
+    for (int level : m_shownLevels) {
+        rt::Clip* seg = m_levels[size_t(level)].segment.get();
+        auto* name = seg->partAs<rt::TextField>("txt");
+        if (!seg->visible || name->lines().empty())
+            continue;
+        // The lines' own box on the stage, not the whole field.
+        double left = 1e300, top = 1e300, bottom = -1e300;
+        for (size_t i = 0; i < name->lines().size(); ++i) {
+            rt::Point a = name->localToGlobal({ name->lineX(i), rt::TextField::kGutter + double(i) * name->lineHeight() });
+            rt::Point b = name->localToGlobal({ name->lineX(i), rt::TextField::kGutter + double(i + 1) * name->lineHeight() });
+            left = std::min(left, a.x);
+            top = std::min(top, a.y);
+            bottom = std::max(bottom, b.y);
+        }
+        double alpha = 1;
+        if (left < buttonRight && bottom > 0) {
+            const double fadeRows = kButtonFadeRows * m_s;
+            alpha = std::clamp((top - buttonBottom) / fadeRows, 0.0, 1.0);
+        }
+        changed = changed || name->alpha != alpha;
+        name->alpha = alpha;
+    }
+    return changed;
 }
 
 void qzMap::onRemovedFromStage()

@@ -114,6 +114,9 @@ private:
     void release(double nowMs);
     // Hides the segments out of view once the map has moved; returns whether any changed.
     bool cullSegments();
+    // Fades level names out as they pass under the menu button, so none is ever read through
+    // it; returns whether any name's opacity changed.
+    bool clearMenuButton();
 
     int unlockedLevel() const;
 
@@ -133,6 +136,7 @@ private:
     std::shared_ptr<rt::Tween> m_glide;
     std::shared_ptr<rt::Tween> m_scroll;
     double m_culledAtY = -1e300;
+    double m_clearedAtY = -1e300;
 };
 
 } // namespace qz

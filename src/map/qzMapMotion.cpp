@@ -34,9 +34,29 @@ rt::Rect qzMap::dragLimits() const
     return { 0, top, 0, m_height - top };
 }
 
-double qzMap::throwMin() const { return -kLimitMargin * m_s; }
+// A glide comes to rest where the column of slots still covers the stage: with the first slot's
+// bottom at the stage's bottom at one end, the last slot's top at the stage's top at the other.
+// (The drag itself may go further, to the drag limits; the map springs back on release.)
+double qzMap::throwMin() const
+{
+    double slotsBottom = -1e300;
+    for (int level : m_shownLevels)
+        slotsBottom = std::max(slotsBottom, m_levels[size_t(level)].segment->y + ySpacing);
+    if (m_shownLevels.empty())
+        return -kLimitMargin * m_s;
+    return m_stageHeight - slotsBottom * m_s;
+}
 
-double qzMap::throwMax() const { return m_height + kLimitMargin * m_s; }
+double qzMap::throwMax() const
+{
+    double slotsTop = 1e300;
+    for (int level : m_shownLevels)
+        slotsTop = std::min(slotsTop, m_levels[size_t(level)].segment->y);
+    if (m_shownLevels.empty())
+        return m_height + kLimitMargin * m_s;
+    // A column shorter than the stage rests with its first slot at the bottom.
+    return std::max(throwMin(), -slotsTop * m_s);
+}
 
 bool qzMap::isGliding() const { return m_glide && !m_glide->isDead(); }
 

@@ -11,6 +11,7 @@
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
+#include "ui/qzUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@ namespace {
 // Shown when the content gives no usable default age.
 constexpr double kFallbackAge = 18;
 const char* const kGenderSlots[] = { "b_male", "b_female", "b_other" };
+// Lighter than the typed name, and still 4.5:1 on the white box.
+constexpr uint32_t kPlaceholderColor = 0x767676;
 } // namespace
 
 rt::TextField* qzAgeGenderView::fullname() const { return m_view ? m_view->partAs<rt::TextField>("fullname") : nullptr; }
@@ -28,7 +31,7 @@ rt::TextField* qzAgeGenderView::fullname() const { return m_view ? m_view->partA
 bool qzAgeGenderView::showsPlaceholder() const
 {
     rt::TextField* field = fullname();
-    return field && main.appState().USER_NAME.empty() && field->text() == m_placeholder;
+    return field && (field->showsPlaceholder() || (main.appState().USER_NAME.empty() && field->text() == m_placeholder));
 }
 
 std::shared_ptr<qzButton> qzAgeGenderView::putButton(const char* slot, const std::string& label)
@@ -84,19 +87,24 @@ void qzAgeGenderView::prepare()
     if (rt::TextField* field = fullname()) {
         field->setEditable(true);
         field->setMaxChars(kMaxNameLength);
-        field->setText(state.USER_NAME.empty() ? m_placeholder : state.USER_NAME);
+        if (state.isRTL) {
+            // Typed in reading order, drawn the way every other text of the language is.
+            field->setRightToLeftInput([](const std::string& text) { return qzUtils::toRTL(text, int(kMaxNameLength) + 1); });
+        }
         if (askName) {
+            // The placeholder is a hint that the first key replaces, not a name to type after.
+            field->setPlaceholder(m_placeholder, kPlaceholderColor);
+            field->setText(state.USER_NAME);
             main.setTypingField(std::static_pointer_cast<rt::TextField>(field->shared_from_this()));
             field->touchable = true;
-            field->addTouchListener(rt::TouchType::Begin, [this, field](rt::TouchEvent&) {
-                if (showsPlaceholder())
-                    field->setText("");
-            });
             // The typing cursor blinks while the view is up.
-            scheduler().onFrame(weakSelf(), [this, field, elapsed = 0.0](double dt) mutable {
+            scheduler().onFrame(weakSelf(), [field, elapsed = 0.0](double dt) mutable {
                 elapsed += dt;
                 field->setCaretVisible(std::fmod(elapsed, 1.0) < 0.6);
             });
+        } else {
+            // Without a name asked, the placeholder is the name handed on.
+            field->setText(state.USER_NAME.empty() ? m_placeholder : state.USER_NAME);
         }
     }
     for (int index = 0; index < 3; ++index) {

@@ -112,6 +112,15 @@ QZ_TEXT_SETTER(setLeading, m_leading, double)
 QZ_TEXT_SETTER(setEditable, m_editable, bool)
 #undef QZ_TEXT_SETTER
 
+void TextField::setOutline(uint32_t rgb, double width)
+{
+    if (m_outlineColor == rgb && m_outlineWidth == width)
+        return;
+    m_outlineColor = rgb;
+    m_outlineWidth = width;
+    invalidate();
+}
+
 double TextField::fieldWidth() const { return m_fieldWidth >= 0 ? m_fieldWidth : textWidth() + 2 * kGutter; }
 
 double TextField::fieldHeight() const { return m_fieldHeight >= 0 ? m_fieldHeight : textHeight() + 2 * kGutter; }
@@ -147,6 +156,8 @@ double TextField::lineX(size_t index) const
     layout();
     if (index >= m_lines.size())
         return kGutter;
+    if (m_editable)
+        return kGutter + editScroll(index);
     double inner = m_fieldWidth >= 0 ? m_fieldWidth - 2 * kGutter : m_textWidth;
     double room = inner - m_lines[index].width;
     double offset = m_align == TextAlign::Center ? room / 2 : m_align == TextAlign::Right ? room : 0;
@@ -167,7 +178,8 @@ void TextField::layout() const
     TTF_Font* font = pixels >= 1 ? FontLibrary::font(m_font, int(pixels)) : nullptr;
     double toDesign = pixels >= 1 ? m_size / double(pixels) : 0;
     m_lineHeight = (font ? TTF_FontLineSkip(font) * toDesign : 0) + m_leading;
-    if (m_text.empty())
+    const std::vector<TextRun>& shown = shownRuns();
+    if (std::all_of(shown.begin(), shown.end(), [](const TextRun& run) { return run.text.empty(); }))
         return;
 
     std::string text;
@@ -175,7 +187,7 @@ void TextField::layout() const
     // At most kMaxLaidOutChars code points are laid out; the rest is cut, with an ellipsis.
     size_t codePoints = 0;
     bool cut = false;
-    for (const TextRun& run : m_runs) {
+    for (const TextRun& run : shown) {
         size_t begin = text.size();
         for (size_t i = 0; i < run.text.size() && !cut; ++i) {
             char c = run.text[i];
@@ -232,6 +244,61 @@ Rect TextField::contentBounds() const { return { 0, 0, fieldWidth(), fieldHeight
 
 // [SECTION] editing ------------------------------------------------------------------------------
 
+void TextField::setRightToLeftInput(DisplayForm displayForm)
+{
+    m_displayForm = std::move(displayForm);
+    invalidate();
+}
+
+void TextField::setPlaceholder(std::string displayText, uint32_t rgb)
+{
+    if (m_placeholder == displayText && m_placeholderColor == rgb)
+        return;
+    m_placeholder = std::move(displayText);
+    m_placeholderColor = rgb;
+    invalidate();
+}
+
+const std::vector<TextRun>& TextField::shownRuns() const
+{
+    if (!m_editable || (!showsPlaceholder() && !m_displayForm))
+        return m_runs;
+    m_shownRuns.clear();
+    if (showsPlaceholder())
+        m_shownRuns.push_back({ m_placeholder, m_placeholderColor, false, true });
+    else
+        m_shownRuns.push_back({ m_displayForm(m_text), 0, false, false });
+    return m_shownRuns;
+}
+
+namespace {
+double caretWidthFor(double fontSize) { return std::max(1.0, fontSize / 16); }
+} // namespace
+
+double TextField::editScroll(size_t line) const
+{
+    const double inner = fieldWidth() - 2 * kGutter;
+    const double room = inner - (line < m_lines.size() ? m_lines[line].width : 0);
+    // Room for the caret beside the text, so it never stands on a glyph or outside the box.
+    const double caret = caretWidthFor(m_size) + 1;
+    const bool fromRight = rightToLeftInput() || m_align == TextAlign::Right;
+    if (showsPlaceholder()) {
+        if (m_align == TextAlign::Center)
+            return std::max(caret, room / 2);
+        return fromRight ? room - caret : caret;
+    }
+    if (rightToLeftInput()) {
+        // Typing goes on at the left: too long a name shows its newest part and loses its start
+        // beyond the right edge.
+        if (room - caret < 0)
+            return caret;
+        return m_align == TextAlign::Center ? std::max(caret, room / 2) : room;
+    }
+    if (room - caret < 0)
+        return room - caret;
+    return m_align == TextAlign::Center ? room / 2 : m_align == TextAlign::Right ? room - caret : 0;
+}
+
 void TextField::insertTyped(const std::string& utf8)
 {
     if (!m_editable)
@@ -280,12 +347,21 @@ void TextField::setCaretVisible(bool on)
 Rect TextField::caretRect() const
 {
     const std::vector<TextLine>& all = lines();
-    double lineH = lineHeight() > 0 ? lineHeight() : m_size;
-    size_t last = all.empty() ? 0 : all.size() - 1;
-    double x = all.empty() ? lineX(0) : lineX(last) + all.back().width;
-    if (all.empty() && m_align == TextAlign::Center)
-        x = fieldWidth() / 2;
-    double width = std::max(1.0, m_size / 16);
+    const double lineH = lineHeight() > 0 ? lineHeight() : m_size;
+    const double width = caretWidthFor(m_size);
+    const double inner = fieldWidth() - 2 * kGutter;
+    const size_t last = all.empty() ? 0 : all.size() - 1;
+    double x;
+    if (showsPlaceholder() && !all.empty())
+        // Where the first character will go: before the hint, or after it for right-to-left.
+        x = rightToLeftInput() ? lineX(0) + all.front().width + 1 : lineX(0) - width - 1;
+    else if (all.empty())
+        x = m_align == TextAlign::Center ? fieldWidth() / 2 : rightToLeftInput() || m_align == TextAlign::Right ? kGutter + inner - width : kGutter;
+    else if (rightToLeftInput())
+        x = lineX(last) - width - 1;
+    else
+        x = lineX(last) + all.back().width + 1;
+    x = std::clamp(x, 0.0, std::max(0.0, fieldWidth() - width));
     return { x, kGutter + double(last) * lineH, width, lineH };
 }
 
@@ -365,6 +441,23 @@ SDL_Surface* TextField::renderSurface(double pixelScale) const
             // width agree with a line drawn in one piece.
             int x = int(std::lround(left)) + measureTextPixels(font, before);
             before += run.text;
+            if (m_outlineWidth > 0) {
+                // The font is shared: its outline is set for this run only.
+                int ring = std::max(2, int(std::lround(m_outlineWidth * pixelScale)));
+                TTF_SetFontOutline(font, ring);
+                SDL_Color ringColor { uint8_t(m_outlineColor >> 16), uint8_t(m_outlineColor >> 8), uint8_t(m_outlineColor), 255 };
+                SDL_Surface* outline = TTF_RenderUTF8_Blended(font, run.text.c_str(), ringColor);
+                TTF_SetFontOutline(font, 0);
+                if (outline && outline->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                    SDL_Surface* converted = SDL_ConvertSurfaceFormat(outline, SDL_PIXELFORMAT_ARGB8888, 0);
+                    SDL_FreeSurface(outline);
+                    outline = converted;
+                }
+                if (outline) {
+                    composite(surface, outline, x - ring, top - ring);
+                    SDL_FreeSurface(outline);
+                }
+            }
             SDL_Color color { uint8_t(run.color >> 16), uint8_t(run.color >> 8), uint8_t(run.color), 255 };
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), color);
             if (!glyphs)

@@ -63,6 +63,10 @@ public:
     void setFieldWidth(double w);
     void setFieldHeight(double h);
     void setLeading(double pixels);
+    // A ring of another colour around every glyph, so light text stays legible on any ground;
+    // at least two screen pixels wide however small the field is drawn. 0 draws none.
+    void setOutline(uint32_t rgb, double width);
+    double outlineWidth() const { return m_outlineWidth; }
 
     const std::string& font() const { return m_font; }
     double size() const { return m_size; }
@@ -82,7 +86,9 @@ public:
     double lineX(size_t index) const;
 
     // Editable single-line mode (the name field): keyboard text goes into the field. Typing and
-    // backspace work at the end of the text and do nothing when the field is not editable.
+    // backspace work at the end of the text and do nothing when the field is not editable. The
+    // text stays in the order it was typed; what is drawn is its display form (below), scrolled
+    // sideways so that the end being typed at stays in view.
     void setEditable(bool);
     bool editable() const { return m_editable; }
     void setMaxChars(size_t n) { m_maxChars = n; }
@@ -91,11 +97,21 @@ public:
     void insertTyped(const std::string& utf8);
     void backspace(); // removes the last code point
     std::function<void()> onChanged;
-    // The typing cursor after the text of an editable field: a thin bar in the text's colour. The
-    // owner turns it on while the field takes typing (and may blink it).
+    // Right-to-left typing: the field draws displayForm(text) (the app's conversion into display
+    // order), aligned to the right, and the end being typed at is the text's left side.
+    using DisplayForm = std::function<std::string(const std::string&)>;
+    void setRightToLeftInput(DisplayForm displayForm);
+    bool rightToLeftInput() const { return bool(m_displayForm); }
+    // A hint shown while an editable field is empty, in its own (lighter) colour; it is no text of
+    // the field and goes with the first typed character. Given in display order.
+    void setPlaceholder(std::string displayText, uint32_t rgb);
+    bool showsPlaceholder() const { return m_editable && m_text.empty() && !m_placeholder.empty(); }
+    // The typing cursor where the next character goes: a thin bar in the text's colour, at the
+    // start of the box while the hint shows. The owner turns it on while the field takes typing
+    // (and may blink it).
     void setCaretVisible(bool);
     bool caretVisible() const { return m_caretVisible; }
-    // Where the cursor stands, in the field's own space.
+    // Where the cursor stands, in the field's own space (always inside the box).
     Rect caretRect() const;
 
     Rect contentBounds() const override;
@@ -111,6 +127,10 @@ public:
 private:
     void invalidate();
     void layout() const;
+    // What is laid out and drawn: the runs, or an editable field's display form or its hint.
+    const std::vector<TextRun>& shownRuns() const;
+    // How far an editable line is moved sideways so the typing end stays inside the box.
+    double editScroll(size_t line) const;
 
     std::string m_text;
     std::vector<TextRun> m_runs; // from setText (one run) or setHtmlText
@@ -123,9 +143,15 @@ private:
     bool m_editable = false;
     bool m_caretVisible = false;
     size_t m_maxChars = 40;
+    DisplayForm m_displayForm;
+    std::string m_placeholder;
+    uint32_t m_placeholderColor = 0x999999;
+    mutable std::vector<TextRun> m_shownRuns;
     double m_fieldWidth = -1; // -1: as wide as the text
     double m_fieldHeight = -1;
     double m_leading = 0;
+    uint32_t m_outlineColor = 0;
+    double m_outlineWidth = 0;
     uint64_t m_version = 1;
 
     mutable bool m_layoutValid = false;

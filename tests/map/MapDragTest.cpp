@@ -113,7 +113,10 @@ TEST_F(MapDrag, ADragStopsAtTheLimitsWhileTheFingerGoesOn)
         }
         EXPECT_GE(lowest, limits.y - 1e-9);
         EXPECT_LE(highest, limits.bottom() + 1e-9);
-        EXPECT_DOUBLE_EQ(map->y, direction > 0 ? limits.bottom() : limits.y);
+        // Let go at a limit, the column springs back until it covers the stage again.
+        EXPECT_DOUBLE_EQ(map->y, direction > 0 ? map->throwMax() : map->throwMin());
+        EXPECT_LE(map->y + map->segment(f.state().TOTAL_LEVELS)->y * f.s(), 1e-9);
+        EXPECT_GE(map->y + (map->segment(1)->y + map->ySpacing) * f.s(), f.H() - 1e-9);
     }
 }
 

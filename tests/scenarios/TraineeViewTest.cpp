@@ -1,0 +1,407 @@
+// What a trainee sees on the demo content, at a small and a large phone size, in English and in
+// Hebrew: the name field while typing, map labels clear of the menu button, the map springing back
+// after a drag, the way from a result to its tip, the assessment's arrows and score marker, text
+// contrast measured on the rendered pixels, and the first frame of the main menu. Each case also
+// saves its screenshots under qz-shots/trainee in the temporary directory, to look at.
+#include "Picture.h"
+#include "RoundFixture.h"
+
+#include "game/qzGame.h"
+#include "map/qzMap.h"
+#include "rounds/qzAgeGenderView.h"
+#include "runtime/Clip.h"
+#include "runtime/TextField.h"
+#include "state/qzAppState.h"
+#include "runtime/Utf8.h"
+#include "ui/qzMessage.h"
+#include "ui/qzUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+namespace rt {
+inline std::ostream& operator<<(std::ostream& os, const Rect& r)
+{
+    return os << "(" << r.x << ", " << r.y << " " << r.width << "x" << r.height << ")";
+}
+} // namespace rt
+
+namespace {
+
+using qztest::Harness;
+using qztest::Picture;
+using qztest::RoundFixture;
+
+struct Screen {
+    int width;
+    int height;
+    const char* locale;
+};
+
+std::string screenName(const Screen& screen) { return std::to_string(screen.width) + "-" + std::string(screen.locale).substr(0, 2); }
+
+std::string shotPath(const std::string& name, const Screen& screen)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "qz-shots" / "trainee";
+    fs::create_directories(dir);
+    return (dir / (name + "-" + screenName(screen) + ".png")).string();
+}
+
+qztest::HarnessOptions optionsFor(const Screen& screen)
+{
+    qztest::HarnessOptions o;
+    o.width = screen.width;
+    o.height = screen.height;
+    o.device = qztest::FakeDevice::android(screen.locale);
+    return o;
+}
+
+rt::Rect stageBox(const rt::DisplayObject& o) { return o.boundsIn(nullptr == o.stage() ? nullptr : o.stage()); }
+
+bool intersects(const rt::Rect& a, const rt::Rect& b)
+{
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+bool inside(const rt::Rect& inner, const rt::Rect& outer, double slack = 0.5)
+{
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.right() <= outer.right() + slack
+        && inner.bottom() <= outer.bottom() + slack;
+}
+
+// The box of a field's laid-out lines (not its whole field), in stage coordinates.
+rt::Rect inkBox(const rt::TextField& field)
+{
+    rt::Rect box;
+    for (size_t i = 0; i < field.lines().size(); ++i) {
+        rt::Rect line { field.lineX(i), rt::TextField::kGutter + double(i) * field.lineHeight(), field.lines()[i].width, field.lineHeight() };
+        rt::Point a = field.localToGlobal({ line.x, line.y }), b = field.localToGlobal({ line.right(), line.bottom() });
+        box = box.united({ std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y) });
+    }
+    return box;
+}
+
+double effectiveAlpha(const rt::DisplayObject& o)
+{
+    double a = 1;
+    for (const rt::DisplayObject* p = &o; p; p = p->parent()) {
+        if (!p->visible)
+            return 0;
+        a *= p->alpha;
+    }
+    return a;
+}
+
+// Contrast of a text measured on the picture inside a box: the text's colour is the colour
+// farthest in luminance from the box's commonest colour; what the text stands on is what lies
+// right around its glyphs (within two pixels), so an outline or a shadow counts as its ground.
+double luminance(rt::Rgba c)
+{
+    auto lin = [](double v) {
+        v /= 255;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(double la, double lb) { return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05); }
+
+double measuredContrast(const Picture& picture, const rt::Rect& box, bool textIsLight)
+{
+    int x0 = std::max(0, int(box.x)), y0 = std::max(0, int(box.y));
+    int x1 = std::min(picture.width(), int(std::ceil(box.right()))), y1 = std::min(picture.height(), int(std::ceil(box.bottom())));
+    if (x1 <= x0 || y1 <= y0)
+        return 0;
+    // The glyphs' core: the lightest (or darkest) tenth of the pixels of the box.
+    std::vector<double> values;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            values.push_back(luminance(picture.at(x, y)));
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const double core = textIsLight ? sorted[size_t(double(sorted.size()) * 0.97)] : sorted[size_t(double(sorted.size()) * 0.03)];
+    auto isCore = [&](double l) { return textIsLight ? l >= core - 0.02 : l <= core + 0.02; };
+    // The ground: the pixels at a distance of two from a core pixel that are not core themselves.
+    std::vector<double> ground;
+    const int w = x1 - x0;
+    for (int y = y0 + 2; y < y1 - 2; ++y)
+        for (int x = x0 + 2; x < x1 - 2; ++x) {
+            if (!isCore(values[size_t((y - y0) * w + (x - x0))]))
+                continue;
+            for (auto [dx, dy] : { std::pair { 2, 0 }, std::pair { -2, 0 }, std::pair { 0, 2 }, std::pair { 0, -2 } }) {
+                double l = values[size_t((y + dy - y0) * w + (x + dx - x0))];
+                if (!isCore(l))
+                    ground.push_back(l);
+            }
+        }
+    if (ground.empty())
+        return 0;
+    // The ground's median: antialiased edges fall on both sides of it.
+    std::nth_element(ground.begin(), ground.begin() + long(ground.size() / 2), ground.end());
+    return contrast(core, ground[ground.size() / 2]);
+}
+
+class TraineeView : public ::testing::TestWithParam<Screen> {
+protected:
+    TraineeView() : f("", optionsFor(GetParam())) { f.useDemoContent(); }
+    Harness& h() { return f.app.h; }
+    std::string shot(const std::string& name) { return shotPath(name, GetParam()); }
+    bool hebrew() const { return std::string(GetParam().locale).rfind("he", 0) == 0; }
+
+    qz::qzAgeGenderView* toIntake()
+    {
+        f.app.start();
+        if (!f.app.loadContent())
+            return nullptr;
+        h().advanceSeconds(0.6);
+        h().tap("main/onboard/page/b_next/button");
+        h().advanceSeconds(3.2);
+        h().tap("main/mood/emojis/e4");
+        h().advanceSeconds(2.5);
+        rt::DisplayObject* intake = h().find("main/intake");
+        return intake ? intake->as<qz::qzAgeGenderView>() : nullptr;
+    }
+
+    // The map on top, as after the first start, with the menu button above it.
+    qz::qzMap* toMap(int unlocked = 1)
+    {
+        f.app.start();
+        if (!f.app.loadContent())
+            return nullptr;
+        if (rt::DisplayObject* onboard = f.app.main->childByName("onboard"))
+            f.app.main->removeChild(onboard);
+        f.app.state().UNLOCKED_LEVEL = unlocked;
+        auto map = std::make_shared<qz::qzMap>(*f.app.main, f.app.main->content.levels);
+        map->name = "map";
+        f.app.main->addChild(map);
+        f.app.main->createMenuButton();
+        h().advanceSeconds(2.5);
+        return map.get();
+    }
+
+    void playToResult()
+    {
+        while (f.round() && f.round()->gameOn) {
+            h().advanceSeconds(1.1);
+            f.playCardCorrectly();
+            h().advanceFrames(1);
+        }
+        h().runUntil([&] { return f.round() && f.round()->childByName("winview"); }, 600);
+    }
+
+    RoundFixture f;
+};
+
+// --- The name field ------------------------------------------------------------------------
+
+TEST_P(TraineeView, TheNameFieldShowsAHintThenKeepsTheCaretInViewWhileTypingAndErasing)
+{
+    qz::qzAgeGenderView* intake = toIntake();
+    ASSERT_NE(intake, nullptr) << h().describeTree();
+    rt::TextField& field = *intake->fullname();
+    h().advanceSeconds(0.3);
+    EXPECT_TRUE(h().screenshot(shot("name-placeholder")));
+    EXPECT_EQ(field.text(), "") << "the hint is not the field's text";
+    EXPECT_TRUE(intake->showsPlaceholder());
+
+    const std::string piece = hebrew() ? "אלכסנדרה" : "Alexandra";
+    std::string typed;
+    for (int i = 0; i < 5; ++i) {
+        f.app.main->onTextInput(piece);
+        typed += piece;
+    }
+    h().advanceFrames(2);
+    field.setCaretVisible(true);
+    EXPECT_EQ(rt::decodeUtf8(field.text()).size(), qz::qzAgeGenderView::kMaxNameLength) << "40 characters kept";
+    EXPECT_TRUE(h().screenshot(shot("name-typed-40")));
+    const rt::Rect fieldBox = stageBox(field);
+    rt::Rect caret = field.caretRect();
+    rt::Point a = field.localToGlobal({ caret.x, caret.y }), b = field.localToGlobal({ caret.right(), caret.bottom() });
+    const rt::Rect caretBox { a.x, a.y, b.x - a.x, b.y - a.y };
+    EXPECT_TRUE(inside(caretBox, fieldBox)) << "caret " << caretBox << " field " << fieldBox;
+
+    // Erasing shows: every backspace changes the pixels of the field.
+    Picture before(h());
+    for (int i = 0; i < 25; ++i)
+        f.app.main->onBackspace();
+    h().advanceFrames(1);
+    field.setCaretVisible(true);
+    Picture after(h());
+    EXPECT_EQ(rt::decodeUtf8(field.text()).size(), 15u);
+    int changed = 0;
+    for (int y = int(fieldBox.y); y < int(fieldBox.bottom()); ++y)
+        for (int x = int(fieldBox.x); x < int(fieldBox.right()); ++x)
+            changed += !(before.at(x, y) == after.at(x, y));
+    EXPECT_GT(changed, 50) << "25 backspaces must show";
+    EXPECT_TRUE(h().screenshot(shot("name-erased-25")));
+}
+
+TEST_P(TraineeView, TheTypedNameIsDrawnAsTheRightToLeftDisplayDrawsTheSameText)
+{
+    qz::qzAgeGenderView* intake = toIntake();
+    ASSERT_NE(intake, nullptr);
+    rt::TextField& field = *intake->fullname();
+    const std::string name = hebrew() ? "נועה כהן" : "Noa Cohen";
+    f.app.main->onTextInput(name);
+    h().advanceFrames(1);
+    field.setCaretVisible(false);
+    EXPECT_EQ(field.text(), name) << "the field keeps the name as typed";
+    Picture typed(h());
+    EXPECT_TRUE(h().screenshot(shot("name-typed")));
+
+    // The same text in a plain field of the same look, through the app's display path.
+    auto plain = std::make_shared<rt::TextField>();
+    plain->setFont(field.font());
+    plain->setSize(field.size());
+    plain->setColor(field.color());
+    plain->setAlign(field.align());
+    plain->setFieldWidth(field.fieldWidth());
+    plain->setFieldHeight(field.fieldHeight());
+    plain->setText(hebrew() ? qz::qzUtils::toRTL(name, 1000) : name);
+    plain->x = field.x;
+    plain->y = field.y;
+    field.parent()->addChild(plain);
+    field.alpha = 0; // its box stays
+
+    h().advanceFrames(1);
+    Picture drawn(h());
+    EXPECT_TRUE(h().screenshot(shot("name-display-path")));
+    const rt::Rect box = stageBox(*plain);
+    int differing = 0;
+    for (int y = int(box.y); y < int(box.bottom()); ++y)
+        for (int x = int(box.x); x < int(box.right()); ++x)
+            differing += !(typed.at(x, y) == drawn.at(x, y));
+    EXPECT_EQ(differing, 0);
+}
+
+// --- The map -------------------------------------------------------------------------------
+
+TEST_P(TraineeView, MapLabelsStayClearOfTheMenuButtonWhereverTheMapIsScrolled)
+{
+    qz::qzMap* map = toMap(8);
+    ASSERT_NE(map, nullptr) << h().describeTree();
+    const rt::Rect button = stageBox(*h().find("main/bMenu"));
+    bool shot1 = false;
+    // Scroll the whole column past the button, a tenth of a slot at a time.
+    auto& m = *map;
+    const double s = f.s();
+    for (double y = m.dragLimits().y; y <= m.dragLimits().bottom(); y += 30 * s) {
+        m.y = y;
+        h().advanceFrames(1);
+        for (int level = 1; level <= 18; ++level) {
+            auto* txt = h().find("main/map/segment_" + std::to_string(level) + "/txt");
+            if (!txt || effectiveAlpha(*txt) < 0.02)
+                continue;
+            rt::Rect label = inkBox(*txt->as<rt::TextField>());
+            if (intersects(label, button)) {
+                ADD_FAILURE() << "level " << level << " label " << label << " under the button " << button << " at map y " << y;
+                if (!shot1)
+                    h().screenshot(shot("map-label-under-button"));
+                shot1 = true;
+            }
+        }
+    }
+    m.y = -m.segment(3)->y * s + 20 * s;
+    h().advanceFrames(1);
+    EXPECT_TRUE(h().screenshot(shot("map-labels")));
+}
+
+TEST_P(TraineeView, AMapDraggedToItsLimitSpringsBackSoTheColumnCoversTheScreen)
+{
+    qz::qzMap* map = toMap();
+    ASSERT_NE(map, nullptr) << h().describeTree();
+    auto& m = *map;
+    const double W = f.W(), H = f.H(), s = f.s();
+    for (double direction : { -1.0, 1.0 }) {
+        SCOPED_TRACE(direction);
+        // Far beyond either end, slowly, so the release throws nothing.
+        rt::Point from { W * 0.8, H / 2 };
+        for (int i = 0; i < 4; ++i) {
+            h().drag(from, { from.x, from.y + direction * H * 0.9 }, 0.5);
+            h().advanceFrames(2);
+        }
+        h().advanceSeconds(0.2);
+        EXPECT_TRUE(h().screenshot(shot(direction < 0 ? "map-drag-bottom-released" : "map-drag-top-released")));
+        h().advanceSeconds(3);
+        EXPECT_TRUE(h().screenshot(shot(direction < 0 ? "map-drag-bottom-rest" : "map-drag-top-rest")));
+        // The column: from the top of the last slot to the bottom of the first.
+        rt::DisplayObject* first = m.segment(1);
+        rt::DisplayObject* last = m.segment(18);
+        ASSERT_TRUE(first && last);
+        const double top = m.y + last->y * s, bottom = m.y + (first->y + m.ySpacing) * s;
+        EXPECT_LE(top, 0.5) << "map y " << m.y;
+        EXPECT_GE(bottom, H - 0.5) << "map y " << m.y;
+    }
+}
+
+// --- From a result to its tip --------------------------------------------------------------
+
+TEST_P(TraineeView, NoFrameBetweenAResultAndItsTipIsABareBackgroundWithFadingText)
+{
+    ASSERT_TRUE(f.startLevel(11));
+    playToResult();
+    ASSERT_NE(h().find("main/game/winview"), nullptr) << h().describeTree();
+    h().advanceSeconds(3.5);
+    EXPECT_TRUE(h().screenshot(shot("result-before-tip")));
+    ASSERT_TRUE(h().tap("main/game/winview/b_ok"));
+    // Every frame until the tip is fully shown: the result's stars are still there beneath it,
+    // or the tip covers them whole.
+    bool sawTip = false;
+    for (int frame = 0; frame < 150 && !sawTip; ++frame) {
+        rt::DisplayObject* message = h().find("main/message");
+        const double tipAlpha = message ? effectiveAlpha(*message) : 0;
+        sawTip = tipAlpha >= 1;
+        rt::DisplayObject* winview = h().find("main/game/winview");
+        const double resultAlpha = winview ? effectiveAlpha(*winview) : 0;
+        if (!sawTip && resultAlpha < 1) {
+            ADD_FAILURE() << "frame " << frame << ": result at " << resultAlpha << ", tip at " << tipAlpha;
+            h().screenshot(shot("result-to-tip-bare"));
+            break;
+        }
+        if (frame % 10 == 5)
+            h().screenshot(shot("result-to-tip-" + std::to_string(frame)));
+        h().advanceFrames(1);
+    }
+    EXPECT_TRUE(sawTip);
+}
+
+// --- The assessment ------------------------------------------------------------------------
+
+TEST_P(TraineeView, AssessmentArrowsGrowWithTheStageAndTheMarkerStaysOnIt)
+{
+    ASSERT_TRUE(f.startLevel(2));
+    h().advanceSeconds(1.2);
+    EXPECT_TRUE(h().screenshot(shot("assessment-arrows")));
+    const double s = f.s();
+    for (const char* arrow : { "main/game/b_arrow_R", "main/game/b_arrow_L" }) {
+        rt::DisplayObject* o = h().find(arrow);
+        ASSERT_NE(o, nullptr);
+        rt::Rect box = stageBox(*o);
+        EXPECT_GE(std::min(box.width, box.height), 48) << arrow << " " << box;
+        EXPECT_GE(box.width, 70 * s - 0.5) << "scaled with the stage";
+        rt::Rect card = stageBox(*f.card());
+        EXPECT_FALSE(intersects(box, card)) << arrow << " " << box << " card " << card;
+        EXPECT_TRUE(inside(box, { 0, 0, f.W(), f.H() }));
+    }
+    // The feedback of the highest score: the marker over the last cell.
+    qz::qzAppState& state = f.app.state();
+    state.CURRENT_LEVEL = 2;
+    state.LAST_ASSESSMENT_SCORE = 8;
+    qz::qzMessage* message = f.app.main->createMessage("You are doing well.", {}, 0xDDDDDD, f.app.main->getAppText("b ok"));
+    message->createAssessmentScale();
+    h().advanceSeconds(2.5);
+    EXPECT_TRUE(h().screenshot(shot("assessment-marker")));
+    rt::Rect marker = stageBox(*h().find("main/message/indicator"));
+    EXPECT_TRUE(inside(marker, { 0, 0, f.W(), f.H() })) << marker;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TraineeView,
+    ::testing::Values(Screen { 360, 640, "en-US" }, Screen { 360, 640, "he-IL" }, Screen { 1080, 1920, "en-US" }, Screen { 1080, 1920, "he-IL" }),
+    [](const auto& info) { return std::to_string(info.param.width) + "_" + std::string(info.param.locale).substr(0, 2); });
+
+} // namespace
