@@ -130,7 +130,8 @@ public:
     bool isAssessmentLevel() const;
     bool isAssessmentLevel(int level) const;
     void eQuitGame(qzGame* game = nullptr);
-    void proceedToMap(qzGame* game = nullptr, bool quit = false);
+    // keepRound: the round stays beneath what comes next (the caller takes it away).
+    void proceedToMap(qzGame* game = nullptr, bool quit = false, bool keepRound = false);
     // A reminder that repeats a statement the user chose, as its card showed it (qzMainEngagement.cpp).
     void sendDailyCorrectStatementPush(const std::string& text);
     // The mood check-in's choice (1 to 5) and the intake view's (gender index 0 to 2).
@@ -245,6 +246,9 @@ private:
     // A selection round after a won level, on top of the finished round.
     void createSelectionGame(std::shared_ptr<qzGame> round, const std::string& viewName);
     void updatePostGame(qzGame* game);
+    // Whether a message (a tip, the no-stars tip, the daily advice, an assessment's feedback)
+    // comes after the level rather than the map at once.
+    bool messageFollowsLevel(const qzGame* round, bool quit) const;
     void unlockNextLevel();
     void updateLastLevel(int stars = 0);
     void createAssessmentMessage();

@@ -223,8 +223,36 @@ void qzMain::recordResult(int stars)
 
 void qzMain::updatePostGame(qzGame* round)
 {
-    if (round)
+    if (!round)
+        return;
+    if (!messageFollowsLevel(round, false)) {
         fadeOutGame(*round, [this](qzGame* g) { proceedToMap(g); });
+        return;
+    }
+    // The next message fades in over the result, and the round goes once it is covered, so no
+    // frame shows the round's bare background with its text fading on it.
+    auto weak = std::weak_ptr<qzGame>(std::static_pointer_cast<qzGame>(round->shared_from_this()));
+    proceedToMap(round, false, true);
+    scheduler().delayedCall(weak_from_this(), qzMessage::kFadeInSeconds, [this, weak] {
+        if (auto covered = weak.lock(); covered && covered->parent() == this)
+            removeChild(covered.get());
+    });
+}
+
+bool qzMain::messageFollowsLevel(const qzGame* round, bool quit) const
+{
+    const qzAppState& s = *m_appState;
+    const bool dailyLimit = s.DAILY_LEVELS_PLAYED >= cellNumber(getAppText("levels rec limit", true));
+    if (round && round->kind() == qzGame::Kind::Mood)
+        return dailyLimit;
+    if (isAssessmentLevel() && s.IN_GAME)
+        return true;
+    // As the way back to the map below decides.
+    const int stars = round ? round->starsWonInThisGame : 0;
+    const bool noStarsTip = stars == 0 && s.CURRENT_LEVEL >= s.UNLOCKED_LEVEL && s.CURRENT_LEVEL > 1;
+    if (!quit && (noStarsTip || isTipPresent(getLevelData(s.CURRENT_LEVEL, "tip after"))))
+        return true;
+    return dailyLimit;
 }
 
 void qzMain::fadeOutGame(qzGame& round, std::function<void(qzGame*)> then)
@@ -269,12 +297,12 @@ void qzMain::eQuitGame(qzGame* round)
 
 // --- The way back to the map ---------------------------------------------------------------
 
-void qzMain::proceedToMap(qzGame* round, bool quit)
+void qzMain::proceedToMap(qzGame* round, bool quit, bool keepRound)
 {
     qzAppState& s = *m_appState;
     int stars = round ? round->starsWonInThisGame : 0;
     const bool moodCheckIn = round && round->kind() == qzGame::Kind::Mood;
-    if (round && round->parent() == this)
+    if (round && round->parent() == this && !keepRound)
         removeChild(round);
 
     if (moodCheckIn) {

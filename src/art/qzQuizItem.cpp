@@ -15,7 +15,11 @@ constexpr double kPictureSize = 88;
 constexpr double kLabelTop = 132;
 // A little wider than the tile: a label arrives broken into lines of 12 characters for
 // right-to-left languages, and a word should not be split.
-constexpr double kLabelWidth = 140;
+constexpr double kLabelWidth = 152;
+// Light on the level's colour with a dark ring, large enough to read on a small phone.
+constexpr double kLabelSize = 25;
+constexpr uint32_t kLabelColor = 0xFFFFFF;
+constexpr uint32_t kLabelRing = 0x2F2933;
 
 // Frame label and the artwork it shows.
 const std::vector<std::pair<std::string, std::string>>& pictures()
@@ -52,12 +56,14 @@ const std::vector<std::string>& quizPictureLabels()
 
 std::shared_ptr<rt::Clip> makeQzQuizItem(const ArtLibrary& library)
 {
+    auto label = makeText({ .size = kLabelSize, .color = kLabelColor, .multiline = true }, -kLabelWidth / 2, kLabelTop, kLabelWidth);
+    label->setOutline(kLabelRing, 1.5);
     auto tile = library.image("quiz_tile", kTileSize, 126);
     tile->x = -kTileSize / 2;
     std::vector<Part> parts {
         { "tile", tile },
         { "num", makeCentredLabel({ .size = 56, .color = 0x2F2933 }, 0, kTileMiddle, kTileSize) },
-        { "txt", makeText({ .size = 18, .color = 0x2F2933, .multiline = true }, -kLabelWidth / 2, kLabelTop, kLabelWidth) },
+        { "txt", label },
     };
     std::vector<rt::ClipFrame> frames { { "plain", std::vector<std::string> { "tile", "num", "txt" }, {} } };
     for (const auto& [label, art] : pictures()) {

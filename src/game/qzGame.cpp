@@ -22,6 +22,8 @@ namespace qz {
 
 namespace {
 
+constexpr uint32_t kMessageRing = 0x2F2933;
+
 std::string lower(std::string text)
 {
     for (auto& c : text)
@@ -299,6 +301,9 @@ void qzGame::createMessage(const std::string& key, const std::string& text, bool
     field->setFont(rt::TextField::kMessageFont);
     field->setSize(32 * s());
     field->setColor(colour);
+    // Light text over the level's own colour (orange, yellow...) reads only with a dark ring.
+    if (qzUtils::isLightColour(colour))
+        field->setOutline(kMessageRing, 1.5 * s());
     field->setAlign(rt::TextAlign::Center);
     field->setMultiline(true);
     field->setWordWrap(true);

@@ -15,6 +15,10 @@
 
 namespace qz {
 
+namespace {
+constexpr double kMinArrowTarget = 48; // screen pixels
+} // namespace
+
 void qzGameAssessment::addRects()
 {
     realScale = qzMain::getRealScale();
@@ -45,15 +49,22 @@ void qzGameAssessment::createButtons()
     b_center->y = ablock_y - 180 * s();
     b_left->y = b_right->y = ablock_y - 90 * s();
 
+    // The arrows grow with the stage like everything beside them, but never below a target a
+    // finger can hit; on narrow stages they move out towards the edges to stay clear of the card.
+    const double arrowScale = std::max(s(), kMinArrowTarget / art::kArrowWidth);
+    const double half = art::kArrowWidth * arrowScale / 2;
+    const double arrowInset = std::max(half, std::min(75 * s(), (W() - 400 * s()) / 2 - half));
     b_arrow_R = art::makeQzArrow(main.artLibrary());
     b_arrow_R->name = "b_arrow_R";
-    b_arrow_R->x = W() - 75 * s();
+    b_arrow_R->x = W() - arrowInset;
     b_arrow_R->y = ablock_y + 180 * s();
+    b_arrow_R->scaleX = b_arrow_R->scaleY = arrowScale;
     b_arrow_L = art::makeQzArrow(main.artLibrary());
     b_arrow_L->name = "b_arrow_L";
-    b_arrow_L->x = 75 * s();
+    b_arrow_L->x = W() - b_arrow_R->x;
     b_arrow_L->y = b_arrow_R->y;
-    b_arrow_L->scaleX = -1;
+    b_arrow_L->scaleX = -arrowScale;
+    b_arrow_L->scaleY = arrowScale;
     addChild(b_arrow_R);
     addChild(b_arrow_L);
 

@@ -144,8 +144,14 @@ void qzGame::selectRelevancy(rt::DisplayObject& button)
 
 void qzGame::selectGameOver()
 {
-    if (rt::DisplayObject* view = childByName("winview"))
-        removeChild(view);
+    if (rt::DisplayObject* view = childByName("winview")) {
+        // The result stays in sight, no longer answering, until the next screen covers it or the
+        // round goes: taken away at once, it left a bare background with only the text on it.
+        if (!view->touchable)
+            return;
+        view->touchable = false;
+        view->touchChildren = false;
+    }
     main.endSelectGame(*this);
 }
 

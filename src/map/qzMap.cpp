@@ -260,9 +260,11 @@ bool qzMap::clearMenuButton()
             continue;
         // The lines' own box on the stage, not the whole field.
         double left = 1e300, top = 1e300, bottom = -1e300;
+        // Names centred in their box are drawn at the top of their content bounds.
+        const double first = name->contentBounds().y + rt::TextField::kGutter;
         for (size_t i = 0; i < name->lines().size(); ++i) {
-            rt::Point a = name->localToGlobal({ name->lineX(i), rt::TextField::kGutter + double(i) * name->lineHeight() });
-            rt::Point b = name->localToGlobal({ name->lineX(i), rt::TextField::kGutter + double(i + 1) * name->lineHeight() });
+            rt::Point a = name->localToGlobal({ name->lineX(i), first + double(i) * name->lineHeight() });
+            rt::Point b = name->localToGlobal({ name->lineX(i), first + double(i + 1) * name->lineHeight() });
             left = std::min(left, a.x);
             top = std::min(top, a.y);
             bottom = std::max(bottom, b.y);

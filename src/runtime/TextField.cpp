@@ -56,6 +56,29 @@ struct Span {
     bool bold;
 };
 
+// A wrapped paragraph whose last line holds a single word takes the last word of the line above
+// down to it when both still fit, so no word is left alone where a pair could stand.
+void balanceLastLine(std::string_view text, TTF_Font* font, double maxPixels, std::vector<std::pair<size_t, size_t>>& lines, size_t first)
+{
+    if (maxPixels < 0 || lines.size() < first + 2)
+        return;
+    auto& [lastBegin, lastEnd] = lines.back();
+    auto& [prevBegin, prevEnd] = lines[lines.size() - 2];
+    if (text.substr(lastBegin, lastEnd - lastBegin).find(' ') != std::string_view::npos)
+        return;
+    size_t cut = text.substr(prevBegin, prevEnd - prevBegin).rfind(' ');
+    if (cut == std::string_view::npos)
+        return;
+    size_t wordBegin = prevBegin + cut + 1;
+    size_t newPrevEnd = prevBegin + cut;
+    while (newPrevEnd > prevBegin && text[newPrevEnd - 1] == ' ')
+        --newPrevEnd;
+    if (newPrevEnd == prevBegin || measureTextPixels(font, text.substr(wordBegin, lastEnd - wordBegin)) > maxPixels)
+        return;
+    prevEnd = newPrevEnd;
+    lastBegin = wordBegin;
+}
+
 } // namespace
 
 TextField::TextField() { m_runs.push_back({}); }
@@ -220,7 +243,9 @@ void TextField::layout() const
     std::vector<std::pair<size_t, size_t>> ranges;
     for (size_t begin = 0;;) {
         size_t end = std::min(text.find('\n', begin), text.size());
+        const size_t firstLine = ranges.size();
         wrapParagraph(text, begin, end, font, maxPixels, ranges);
+        balanceLastLine(text, font, maxPixels, ranges, firstLine);
         if (end == text.size())
             break;
         begin = end + 1;

@@ -5,6 +5,9 @@
 #include "runtime/Shape.h"
 #include "runtime/TextField.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qz {
 
 namespace {
@@ -12,6 +15,8 @@ constexpr uint32_t kFaceColor = 0xFFFFFF;
 constexpr uint32_t kShadowColor = 0x000000;
 constexpr uint32_t kLabelColor = 0x222222;
 constexpr uint32_t kPressedTint = 0xEEEEEE;
+constexpr uint32_t kDarkFaceColor = 0x2F2933;
+constexpr uint32_t kDarkFaceLabelColor = 0xFFFFFF;
 constexpr double kLabelSize = 30;
 constexpr double kLabelIdleY = 11;
 constexpr double kLabelPressedY = 18;
@@ -22,6 +27,7 @@ qzButton::qzButton(qzMain& main, std::string label)
     : rt::DisplayObject("button")
     , m_main(main)
     , txt_str(std::move(label))
+    , m_faceColor(kFaceColor)
 {
     touchChildren = false;
     m_bg = std::make_shared<rt::Shape>("bg");
@@ -45,8 +51,27 @@ void qzButton::drawBackground(double width)
     m_bg->clear();
     // A soft drop shadow under a white face: the pressed look moves the face down onto it.
     m_bg->roundRect(0, 6, width, kHeight - 6, 22, kShadowColor, 0.18);
-    m_bg->roundRect(0, 0, width, kHeight - 6, 22, kFaceColor, 1);
+    m_bg->roundRect(0, 0, width, kHeight - 6, 22, m_faceColor, 1);
 }
+
+void qzButton::setDarkFace(bool dark)
+{
+    m_faceColor = dark ? kDarkFaceColor : kFaceColor;
+    m_txt->setColor(dark ? kDarkFaceLabelColor : kLabelColor);
+    drawBackground(m_bgWidth);
+}
+
+rt::Rect qzButton::touchTarget() const
+{
+    rt::Matrix m = globalMatrix();
+    const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    rt::Rect face { 0, 0, m_bgWidth, kHeight };
+    const double w = sx > 0 ? std::max(face.width, kMinTargetPixels / sx) : face.width;
+    const double h = sy > 0 ? std::max(face.height, kMinTargetPixels / sy) : face.height;
+    return { face.x - (w - face.width) / 2, face.y - (h - face.height) / 2, w, h };
+}
+
+bool qzButton::hitTestContent(rt::Point local) const { return touchTarget().contains(local); }
 
 void qzButton::setButton(const std::string& label, bool recenter)
 {

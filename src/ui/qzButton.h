@@ -34,6 +34,14 @@ public:
     rt::TextField& txt() { return *m_txt; }
 
     void onAddedToStage() override;
+    // A dark face with a white label, for buttons on light backdrops where the white face would
+    // hardly stand out.
+    void setDarkFace(bool dark);
+    // The area that takes the button's touches, in its own space: its face, grown evenly where
+    // it is drawn smaller than a finger's target of kMinTargetPixels on the screen.
+    static constexpr double kMinTargetPixels = 48;
+    rt::Rect touchTarget() const;
+    bool hitTestContent(rt::Point local) const override;
 
 private:
     void press();
@@ -46,6 +54,7 @@ private:
     std::shared_ptr<rt::Shape> m_bg;
     std::shared_ptr<rt::TextField> m_txt;
     double m_bgWidth = origW;
+    uint32_t m_faceColor;
     std::vector<int> m_ownListeners;
 };
 

@@ -10,6 +10,11 @@
 
 namespace qz {
 
+namespace {
+// Backdrops this light (the grey of a result, the pale green of a tip) get the dark button face.
+constexpr double kLightBackdropLuminance = 0.6;
+} // namespace
+
 qzMessage::qzMessage(qzMain& main, std::string text, std::function<void()> cb, uint32_t color, const std::string& buttonLabel)
     : qzScreen(main, "message")
     , txt(std::move(text))
@@ -36,6 +41,8 @@ qzMessage::qzMessage(qzMain& main, std::string text, std::function<void()> cb, u
 
     m_button = std::make_shared<qzButton>(main, buttonLabel);
     m_button->name = "button";
+    // On the light grey of a result the white face would all but vanish.
+    m_button->setDarkFace(qzUtils::luminance(m_color) > kLightBackdropLuminance);
     m_button->scaleX = m_button->scaleY = s;
     m_button->x = W / 2 - m_button->width() / 2;
     m_button->y = m_field->y + m_field->fieldHeight() + 100 * s;
@@ -46,7 +53,7 @@ qzMessage::qzMessage(qzMain& main, std::string text, std::function<void()> cb, u
 
 void qzMessage::onAddedToStage()
 {
-    scheduler().tween(self(), 0.5).to(rt::TweenProp::Alpha, 1);
+    scheduler().tween(self(), kFadeInSeconds).to(rt::TweenProp::Alpha, 1);
     m_button->removeAllTouchListeners();
     m_button->addTouchListener(rt::TouchType::Tap, [this](rt::TouchEvent&) { close(std::move(callback)); });
 }

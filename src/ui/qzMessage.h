@@ -18,6 +18,7 @@ class qzMain;
 
 class qzMessage : public qzScreen {
 public:
+    static constexpr double kFadeInSeconds = 0.5;
     static constexpr uint32_t kDefaultColor = 0xD0E076;
 
     // The text arrives ready for display (the caller converts right-to-left texts). The colour is

@@ -97,6 +97,8 @@ void qzMessage::createAssessmentScale()
     marker->x = -500;
     addChild(marker);
     const double x = cw * (double(state.LAST_ASSESSMENT_SCORE) - double(r[0])) + cw / 2;
+    // Over the first or the last cell the pill would hang off the screen.
+    art::keepIndicatorInside(*marker, x, 4 * marker->scaleX, W - 4 * marker->scaleX);
     scheduler().tween(marker, 0.5).delay(1).to(rt::TweenProp::X, x).ease(rt::Ease::ExpoOut);
 }
 

@@ -32,6 +32,15 @@ std::shared_ptr<rt::TextField> qzUtils::screenTextField(double stageWidth, doubl
     return field;
 }
 
+double qzUtils::luminance(uint32_t rgb)
+{
+    auto linear = [](uint32_t channel) {
+        double v = double(channel & 0xFF) / 255;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
+}
+
 std::string qzUtils::toRTL(const std::string& text, int width)
 {
     std::u32string reversed = rt::decodeUtf8(text);

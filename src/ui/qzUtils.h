@@ -34,6 +34,10 @@ public:
     static void setRTLText(rt::TextField& field, const std::string& text, int width = 30);
 
     static uint32_t getBetweenColourByPercent(double p = 0.5, uint32_t from = 0xFFFFFF, uint32_t to = 0x000000);
+    // Relative luminance of a colour (0 black .. 1 white), as contrast ratios count it.
+    static double luminance(uint32_t rgb);
+    // Light enough that light text on it, or it behind light text, needs a dark companion.
+    static bool isLightColour(uint32_t rgb) { return luminance(rgb) > 0.4; }
     static void setTint(rt::DisplayObject& object, uint32_t color, double amount);
     static void removeTint(rt::DisplayObject& object);
     static std::vector<uint32_t> getTintsArray(rt::Random& random, int count = 1, int index = 0);

@@ -103,7 +103,9 @@ TEST(ResultView, OkWorksAtOnceAndStoresTheScoreAndUnlocksTheNextLevel)
     winIn(f, 20);
     auto& h = f.app.h;
     ASSERT_TRUE(h.tap("main/game/winview/b_ok"));
-    EXPECT_EQ(f.round()->childByName("winview"), nullptr);
+    // The view stays in sight until the next screen covers it, but answers no second tap.
+    ASSERT_NE(f.round()->childByName("winview"), nullptr);
+    EXPECT_FALSE(f.round()->childByName("winview")->touchable);
     EXPECT_EQ(f.app.state().getLevelStars(1).stars, 3);
     EXPECT_EQ(f.app.state().UNLOCKED_LEVEL, 2);
     EXPECT_EQ(f.app.state().LAST_LEVEL, 1);

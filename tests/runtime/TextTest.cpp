@@ -4,6 +4,7 @@
 #include "runtime/TextField.h"
 #include "runtime/TextHtml.h"
 #include "runtime/TextWrap.h"
+#include "runtime/Utf8.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -160,6 +161,12 @@ TEST(TextWrapTest, LinesBreakAtSpacesCharactersAndExplicitBreaks)
         { "no wrapping without word wrap", word6, true, false, "aaa aaa", { word6 } },
         { "breaks and wrapping together", "aaa aaa\naaa", true, true, "aaa", { "aaa", "aaa", "aaa" } },
         { "Hebrew wraps at its space", kHebrew, true, true, kHebrew.substr(0, 8), { kHebrew.substr(0, 8), kHebrew.substr(9) } },
+        { "a word alone on the last line takes one from the line above", "aaa aaa aaa aaa aaa", true, true, "aaa aaa",
+            { "aaa aaa", "aaa", "aaa aaa" } },
+        { "two lines end balanced", "Quite a bit", true, true, "Quite a", { "Quite", "a bit" } },
+        { "a line above of one word has none to give", "aaaaaaa aaa", true, true, "aaaaaaa", { "aaaaaaa", "aaa" } },
+        { "no pair when the pair does not fit", "aaa aaaaaaa aaaaaaa", true, true, "aaa aaaaaaa", { "aaa aaaaaaa", "aaaaaaa" } },
+        { "each paragraph on its own", "aa aa aa\naa aa aa", true, true, "aa aa", { "aa", "aa aa", "aa", "aa aa" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -511,6 +518,66 @@ TEST(TextInputTest, BackspaceRemovesWholeCodePointsAndChangesAreReported)
 }
 
 // --- look changes ---------------------------------------------------------------------------
+
+TEST(TextInputTest, ALongLineScrollsSoTheCaretStaysInsideTheBoxBothWays)
+{
+    const std::string hebrewLetter = "\xD7\x90"; // alef
+    for (bool rtl : { false, true }) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        auto f = field("");
+        f->setEditable(true);
+        f->setAlign(TextAlign::Center);
+        f->setFieldWidth(120);
+        f->setFieldHeight(f->lineHeight() + 2 * TextField::kGutter);
+        if (rtl)
+            f->setRightToLeftInput([](const std::string& text) {
+                std::u32string reversed = decodeUtf8(text);
+                return encodeUtf8(std::u32string(reversed.rbegin(), reversed.rend()));
+            });
+        const std::string letter = rtl ? hebrewLetter : "m";
+        std::vector<double> ends;
+        for (int i = 0; i < 40; ++i) {
+            f->insertTyped(letter);
+            const Rect caret = f->caretRect();
+            ASSERT_GE(caret.x, 0) << i;
+            ASSERT_LE(caret.right(), f->fieldWidth()) << i;
+            // The newest character stands right beside the caret.
+            const double newest = rtl ? f->lineX(0) : f->lineX(0) + f->lines()[0].width;
+            EXPECT_NEAR(rtl ? newest - caret.right() : caret.x - newest, 1, 1e-9) << i;
+            ends.push_back(caret.x);
+        }
+        EXPECT_GT(f->lines()[0].width, f->fieldWidth()) << "the text is wider than its box";
+        // Erasing moves the caret back while the text is wider than the box only at its far end.
+        f->backspace();
+        EXPECT_EQ(decodeUtf8(f->text()).size(), 39u);
+        EXPECT_EQ(f->caretRect().x, ends.back()) << "a scrolled line keeps its caret where it was";
+        for (int i = 0; i < 35; ++i)
+            f->backspace();
+        EXPECT_NE(f->caretRect().x, ends.back()) << "a short text no longer scrolls";
+    }
+}
+
+TEST(TextInputTest, ThePlaceholderIsALighterHintThatTheFirstKeyReplaces)
+{
+    auto f = field("");
+    f->setEditable(true);
+    f->setFieldWidth(200);
+    f->setColor(0x222222);
+    f->setPlaceholder("Your name", 0x767676);
+    EXPECT_TRUE(f->showsPlaceholder());
+    EXPECT_EQ(f->text(), "");
+    ASSERT_EQ(lineTexts(*f), std::vector<std::string> { "Your name" });
+    EXPECT_EQ(f->lines()[0].runs[0].color, 0x767676u);
+    EXPECT_LT(f->caretRect().right(), f->lineX(0) + 1e-9) << "the caret stands before the hint, not after it";
+    f->insertTyped("N");
+    EXPECT_FALSE(f->showsPlaceholder());
+    EXPECT_EQ(lineTexts(*f), std::vector<std::string> { "N" });
+    EXPECT_EQ(f->lines()[0].runs[0].color, 0x222222u);
+    f->backspace();
+    EXPECT_TRUE(f->showsPlaceholder()) << "an emptied field shows its hint again";
+    f->setEditable(false);
+    EXPECT_TRUE(f->lines().empty()) << "only an editable field has a hint";
+}
 
 TEST(TextVersionTest, EveryChangeOfTheLookBumpsTheVersionAndNothingElseDoes)
 {

@@ -79,7 +79,9 @@ rt::Rect inkBox(const rt::TextField& field)
 {
     rt::Rect box;
     for (size_t i = 0; i < field.lines().size(); ++i) {
-        rt::Rect line { field.lineX(i), rt::TextField::kGutter + double(i) * field.lineHeight(), field.lines()[i].width, field.lineHeight() };
+        // Fields that centre their lines in a box draw them at the top of their content bounds.
+        const double top = field.contentBounds().y + rt::TextField::kGutter;
+        rt::Rect line { field.lineX(i), top + double(i) * field.lineHeight(), field.lines()[i].width, field.lineHeight() };
         rt::Point a = field.localToGlobal({ line.x, line.y }), b = field.localToGlobal({ line.right(), line.bottom() });
         box = box.united({ std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y) });
     }
@@ -126,24 +128,25 @@ double measuredContrast(const Picture& picture, const rt::Rect& box, bool textIs
     std::sort(sorted.begin(), sorted.end());
     const double core = textIsLight ? sorted[size_t(double(sorted.size()) * 0.97)] : sorted[size_t(double(sorted.size()) * 0.03)];
     auto isCore = [&](double l) { return textIsLight ? l >= core - 0.02 : l <= core + 0.02; };
-    // The ground: the pixels at a distance of two from a core pixel that are not core themselves.
-    std::vector<double> ground;
+    // The ground: the commonest colour one to three pixels from the glyphs' core, leaving out
+    // the core itself; antialiased edges spread over many colours, an outline or the plain
+    // background over one.
+    std::map<uint32_t, int> ring;
     const int w = x1 - x0;
-    for (int y = y0 + 2; y < y1 - 2; ++y)
-        for (int x = x0 + 2; x < x1 - 2; ++x) {
+    for (int y = y0 + 3; y < y1 - 3; ++y)
+        for (int x = x0 + 3; x < x1 - 3; ++x) {
             if (!isCore(values[size_t((y - y0) * w + (x - x0))]))
                 continue;
-            for (auto [dx, dy] : { std::pair { 2, 0 }, std::pair { -2, 0 }, std::pair { 0, 2 }, std::pair { 0, -2 } }) {
-                double l = values[size_t((y + dy - y0) * w + (x + dx - x0))];
-                if (!isCore(l))
-                    ground.push_back(l);
-            }
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    if (!isCore(values[size_t((y + dy - y0) * w + (x + dx - x0))]))
+                        ++ring[picture.rgb(x + dx, y + dy)];
         }
-    if (ground.empty())
+    if (ring.empty())
         return 0;
-    // The ground's median: antialiased edges fall on both sides of it.
-    std::nth_element(ground.begin(), ground.begin() + long(ground.size() / 2), ground.end());
-    return contrast(core, ground[ground.size() / 2]);
+    auto commonest = std::max_element(ring.begin(), ring.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    const uint32_t c = commonest->first;
+    return contrast(core, luminance(rt::Rgba { uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255 }));
 }
 
 class TraineeView : public ::testing::TestWithParam<Screen> {
@@ -398,6 +401,97 @@ TEST_P(TraineeView, AssessmentArrowsGrowWithTheStageAndTheMarkerStaysOnIt)
     EXPECT_TRUE(h().screenshot(shot("assessment-marker")));
     rt::Rect marker = stageBox(*h().find("main/message/indicator"));
     EXPECT_TRUE(inside(marker, { 0, 0, f.W(), f.H() })) << marker;
+}
+
+// --- Contrast of texts on coloured grounds ------------------------------------------------
+
+TEST_P(TraineeView, TheToolboxResultTextStandsOutFromItsOrangeGround)
+{
+    ASSERT_TRUE(f.startLevel(3));
+    while (f.round() && f.round()->kind() != qz::qzGame::Kind::Toolbox) {
+        if (f.card() && f.round()->gameOn) {
+            h().advanceSeconds(1.1);
+            f.playCardCorrectly();
+        }
+        h().advanceFrames(1);
+    }
+    h().advanceSeconds(3.5);
+    ASSERT_NE(f.card(), nullptr);
+    h().tap(Harness::centreOf(*f.card()));
+    ASSERT_TRUE(h().runUntil([&] { return f.round() && f.round()->childByName("winview"); }, 600));
+    h().advanceSeconds(3.5);
+    EXPECT_TRUE(h().screenshot(shot("toolbox-result")));
+    Picture picture(h());
+    rt::DisplayObject* text = f.round()->childByName("drawText");
+    ASSERT_NE(text, nullptr);
+    const double ratio = measuredContrast(picture, inkBox(*text->as<rt::TextField>()), true);
+    EXPECT_GE(ratio, 4.5);
+}
+
+TEST_P(TraineeView, TheAssessmentResultsButtonAndItsLabelStandOutFromTheGrey)
+{
+    f.app.start();
+    ASSERT_TRUE(f.app.loadContent());
+    f.app.state().CURRENT_LEVEL = 2;
+    f.app.state().LAST_ASSESSMENT_SCORE = 0;
+    f.app.main->createMessage("You are doing well.", {}, 0xDDDDDD, f.app.main->getAppText("b ok"));
+    h().advanceSeconds(1);
+    EXPECT_TRUE(h().screenshot(shot("assessment-result-button")));
+    Picture picture(h());
+    rt::DisplayObject* button = h().find("main/message/button");
+    ASSERT_NE(button, nullptr);
+    rt::DisplayObject* label = button->findPath("txt") ? button->findPath("txt") : button->findPath("clip/txt");
+    ASSERT_NE(label, nullptr) << h().describeTree(button);
+    const rt::Rect box = stageBox(*button);
+    const rt::Rgba face = picture.at(int(box.x + box.width * 0.15), int(box.y + box.height / 2));
+    const rt::Rgba ground = picture.at(2, int(box.y + box.height / 2));
+    EXPECT_GE(contrast(luminance(face), luminance(ground)), 4.5) << "the button against the grey";
+    const bool lightLabel = luminance(face) < 0.2;
+    EXPECT_GE(measuredContrast(picture, inkBox(*label->as<rt::TextField>()), lightLabel), 4.5) << "its label";
+}
+
+TEST_P(TraineeView, QuizOptionLabelsAreLargeAndStandOutFromTheLevelColour)
+{
+    f.app.start();
+    ASSERT_TRUE(f.app.loadContent());
+    f.app.main->gameTap(8);
+    h().advanceSeconds(0.7);
+    f.closeMessage();
+    ASSERT_TRUE(h().runUntil([&] { return f.round() && f.round()->childByName("itm_4"); }, 300));
+    h().advanceSeconds(1.5);
+    EXPECT_TRUE(h().screenshot(shot("quiz-labels")));
+    Picture picture(h());
+    for (int k = 1; k <= 5; ++k) {
+        rt::DisplayObject* item = f.round()->childByName("itm_" + std::to_string(k));
+        if (!item)
+            continue;
+        auto* txt = item->findPath("txt");
+        ASSERT_NE(txt, nullptr);
+        auto& field = *txt->as<rt::TextField>();
+        if (field.text().empty())
+            continue;
+        rt::Rect box = inkBox(field);
+        EXPECT_GE(box.height / field.numLines(), 14) << "option " << k << ": a line at least 14 pixels tall";
+        EXPECT_GE(measuredContrast(picture, box, luminance(rt::rgbaFromHex(field.color())) > 0.5), 4.5) << "option " << k;
+    }
+}
+
+TEST_P(TraineeView, LockedLevelNamesOnTheMapStayLegible)
+{
+    qz::qzMap* map = toMap(1);
+    ASSERT_NE(map, nullptr);
+    map->y = -map->segment(3)->y * f.s() + 60 * f.s();
+    h().advanceFrames(1);
+    EXPECT_TRUE(h().screenshot(shot("map-locked")));
+    Picture picture(h());
+    for (int level : { 2, 3, 4 }) {
+        auto* txt = h().find("main/map/segment_" + std::to_string(level) + "/txt");
+        ASSERT_NE(txt, nullptr);
+        rt::Rect box = inkBox(*txt->as<rt::TextField>());
+        if (!inside(box, { 0, 0, f.W(), f.H() }) || effectiveAlpha(*txt) < 1)
+            continue;
+        EXPECT_GE(measuredContrast(picture, box, true), 4.5) << "level " << level << " " << box;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, TraineeView,
