@@ -515,7 +515,9 @@ bool RobotPlayer::actOnMap()
         return false;
     const double H = m_rt.stage.stageHeight(), W = m_rt.stage.stageWidth();
     rt::Point p = centreOf(*dot);
-    if (p.y < 0.15 * H || p.y > 0.85 * H) {
+    // The map rests with its column covering the screen, which leaves the first and the last
+    // dot about a seventh of the height from the screen's edge: near enough to tap.
+    if (p.y < 0.08 * H || p.y > 0.92 * H) {
         // Off the screen: scroll it into view with a slow drag that comes to rest.
         double by = std::clamp(H / 2 - p.y, -0.6 * H, 0.6 * H);
         drag({ W / 2, H / 2 - by / 2 }, { W / 2, H / 2 + by / 2 }, 20, 3);
