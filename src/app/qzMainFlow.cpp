@@ -135,7 +135,8 @@ void qzMain::createGame(int level)
     round->alpha = 0;
     addChild(round);
     scheduler().tween(round, 1).to(rt::TweenProp::Alpha, 1);
-    moveMenuButtonToTop();
+    // A level started before any map was shown (a preview of one level) gets its button too.
+    createMenuButton();
     removeMenu();
 }
 

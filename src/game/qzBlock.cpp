@@ -42,6 +42,8 @@ qzBlock::qzBlock(qzMain& main, std::string text, bool positive, const qzGame* ro
         txt = qzUtils::toRTL(origTxt, rtlLineLength(assessment, compact));
 
     const double w = W - 40 * s;
+    // The tutorial's cards: rounded, with a soft shadow, the text kept well inside the edge.
+    const double margin = kInnerMargin * s;
     m_field = std::make_shared<rt::TextField>();
     m_field->name = "txt";
     m_field->setFont(rt::TextField::kStatementFont);
@@ -50,17 +52,17 @@ qzBlock::qzBlock(qzMain& main, std::string text, bool positive, const qzGame* ro
     m_field->setMultiline(true);
     m_field->setWordWrap(true);
     m_field->setColor(waves ? 0xFFFFFF : 0x000000);
-    m_field->setFieldWidth(w - 10);
+    m_field->setFieldWidth(w - 2 * margin);
     m_field->setText(txt);
-    m_field->x = 5;
-    m_field->y = 5;
+    m_field->x = margin;
+    m_field->y = margin;
     m_field->setFieldHeight(m_field->textHeight() + 10);
 
     double bgWidth = w, bgHeight = 100 * s;
     if (assessment) {
-        m_field->setFieldWidth((400 - 8) * s);
+        m_field->setFieldWidth(400 * s - 2 * margin);
         m_field->setFieldHeight(m_field->textHeight() + 10);
-        m_field->x = 4 * s;
+        m_field->x = margin;
         bgWidth = 400 * s;
         bgHeight = 360 * s;
         m_field->y = (bgHeight - m_field->textHeight()) / 2;
@@ -69,18 +71,22 @@ qzBlock::qzBlock(qzMain& main, std::string text, bool positive, const qzGame* ro
         double fieldWidth = std::min(m_field->textWidth() + 20 * s, 260.0);
         m_field->setFieldWidth(fieldWidth);
         m_field->setFieldHeight(m_field->textHeight() + 10);
-        m_field->x = 10 * s;
-        bgWidth = fieldWidth + 20 * s;
-        bgHeight = m_field->textHeight() + 20 * s;
+        m_field->x = margin;
+        bgWidth = fieldWidth + 2 * margin;
+        bgHeight = m_field->textHeight() + 2 * margin;
         m_field->y = (bgHeight - m_field->fieldHeight()) / 2;
-    } else if (m_field->fieldHeight() > 80 * s) {
-        bgHeight = m_field->textHeight() + 20 * s;
+    } else if (m_field->textHeight() + 2 * margin > 100 * s) {
+        bgHeight = m_field->textHeight() + 2 * margin;
     } else {
         m_field->y = (100 * s - m_field->textHeight()) / 2;
     }
 
+    const double radius = kCornerRadius * s;
+    auto shadow = std::make_shared<rt::Shape>("shadow");
+    shadow->roundRect(0, kShadowDrop * s, bgWidth, bgHeight, radius, 0x000000, waves ? 0.0 : kShadowAlpha);
+    addChild(shadow);
     m_bg = std::make_shared<rt::Shape>("bg");
-    m_bg->rect(0, 0, bgWidth, bgHeight, kColor, waves ? 0.0 : 1.0);
+    m_bg->roundRect(0, 0, bgWidth, bgHeight, radius, kColor, waves ? 0.0 : 1.0);
     addChild(m_bg);
     addChild(m_field);
     m_width = bgWidth;

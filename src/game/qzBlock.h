@@ -25,6 +25,11 @@ class qzMain;
 class qzBlock : public rt::DisplayObject {
 public:
     static constexpr uint32_t kColor = 0xFFFFFF;
+    // The look of the tutorial's cards, in design units.
+    static constexpr double kCornerRadius = 20;
+    static constexpr double kShadowDrop = 6;
+    static constexpr double kShadowAlpha = 0.16;
+    static constexpr double kInnerMargin = 18;
     static constexpr uint32_t kHeldColor = 0xEEEEEE; // block_color_tap
     static constexpr uint32_t kCorrectColor = 0xE6B031; // correct_bg_color
     static constexpr uint32_t kWrongColor = 0x009A68; // wrong_bg_color

@@ -6,10 +6,12 @@
 #include "Picture.h"
 #include "RoundFixture.h"
 
+#include "game/qzBlock.h"
 #include "game/qzGame.h"
 #include "map/qzMap.h"
 #include "rounds/qzAgeGenderView.h"
 #include "runtime/Clip.h"
+#include "runtime/Shape.h"
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
 #include "runtime/Utf8.h"
@@ -492,6 +494,39 @@ TEST_P(TraineeView, LockedLevelNamesOnTheMapStayLegible)
             continue;
         EXPECT_GE(measuredContrast(picture, box, true), 4.5) << "level " << level << " " << box;
     }
+}
+
+// --- The block card ------------------------------------------------------------------------
+
+TEST_P(TraineeView, TheBlockCardHasTheTutorialCardsLookAndKeepsItsTextInside)
+{
+    ASSERT_TRUE(f.startLevel(4));
+    h().advanceSeconds(1.2);
+    EXPECT_TRUE(h().screenshot(shot("block-card")));
+    qz::qzBlock& card = *f.card();
+    ASSERT_NE(card.childByName("shadow"), nullptr) << "a shadow under the card";
+    Picture picture(h());
+    const rt::Rect face = stageBox(*card.bg());
+    const rt::Rgba white { 255, 255, 255, 255 };
+    EXPECT_FALSE(picture.at(int(face.x + 1), int(face.y + 1)) == white) << "rounded corners";
+    EXPECT_TRUE(picture.at(int(face.x + face.width / 2), int(face.y + 2)) == white) << "a white face";
+    const rt::Rect text = inkBox(card.textField());
+    const double margin = 15 * f.s();
+    EXPECT_GE(text.x - face.x, margin);
+    EXPECT_GE(face.right() - text.right(), margin);
+    EXPECT_GE(text.y - face.y, margin * 0.6) << text << " in " << face;
+    EXPECT_GE(face.bottom() - text.bottom(), margin * 0.6) << text << " in " << face;
+}
+
+// --- The launcher's preview of one level -------------------------------------------------
+
+TEST_P(TraineeView, ALevelStartedWithoutTheMapHasTheMenuButton)
+{
+    ASSERT_TRUE(f.startLevel(4));
+    h().advanceSeconds(1);
+    rt::DisplayObject* button = h().find("main/bMenu");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(f.app.main->children().back().get(), button) << "on top of the level";
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, TraineeView,
