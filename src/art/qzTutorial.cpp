@@ -25,7 +25,7 @@ void addCard(const ArtLibrary& library, PageBuild& page, const std::string& fiel
     page.fields.push_back({ field, makeCardText(cx, cy, kCardScale) });
 }
 
-PageBuild makePage(const ArtLibrary& library, int number)
+PageBuild makePage(const ArtLibrary& library, int number, bool rightToLeft)
 {
     PageBuild page { rt::make<rt::DisplayObject>(), {} };
     page.fields.push_back({ "tf_" + std::to_string(number) + "_sp", makeText(kPageTextStyle, -280, kTextTop, 560) });
@@ -53,17 +53,21 @@ PageBuild makePage(const ArtLibrary& library, int number)
         page.fields.push_back({ "tf_4_sp_2", makeText(kPageTextStyle, -280, 120, 560) });
         break;
     case 5:
+        // The numbered badges stand where reading starts: on the left, or on the right for
+        // right-to-left languages, the whole row mirrored about the page's centre.
         for (int row = 0; row < 3; ++row) {
             double cy = -150 + row * 135;
+            const double badgeX = rightToLeft ? 250 : -250;
             auto panel = rt::make<rt::Shape>();
-            panel->roundRect(-250, cy - 55, 520, 110, 24, 0xFFFFFF, 0.16);
+            panel->roundRect(rightToLeft ? -270 : -250, cy - 55, 520, 110, 24, 0xFFFFFF, 0.16);
             pic->addChild(panel);
-            pic->addChild(placedImage(library, "number_disc", -250, cy, 64, 64));
-            auto digit = makeCentredLabel({ .size = 34, .color = 0x22806A }, -250, cy, 60);
+            pic->addChild(placedImage(library, "number_disc", badgeX, cy, 64, 64));
+            auto digit = makeCentredLabel({ .size = 34, .color = 0x22806A }, badgeX, cy, 60);
             digit->setText(std::to_string(row + 1));
+            digit->name = "badge_" + std::to_string(row + 1);
             pic->addChild(digit);
-            TextStyle rowStyle { .size = 28, .multiline = true };
-            auto field = makeMiddleText(rowStyle, -200, cy - 50, 460, 100);
+            TextStyle rowStyle { .size = 28, .align = rightToLeft ? rt::TextAlign::Right : rt::TextAlign::Left, .multiline = true };
+            auto field = makeMiddleText(rowStyle, rightToLeft ? -260 : -200, cy - 50, 460, 100);
             page.fields.push_back({ "tf_5_" + std::to_string(row + 1), field });
         }
         break;
@@ -88,12 +92,14 @@ const std::vector<std::string>& tutorialTextFields(int page)
     return kFields[size_t(page - 1)];
 }
 
-std::shared_ptr<rt::Clip> makeQzTutorial(const ArtLibrary& library)
+std::shared_ptr<rt::Clip> makeQzTutorial(const ArtLibrary& library) { return makeQzTutorialFor(library, false); }
+
+std::shared_ptr<rt::Clip> makeQzTutorialFor(const ArtLibrary& library, bool rightToLeft)
 {
     std::vector<Part> parts { { "bg", makePageBackground(library) } };
     std::vector<rt::ClipFrame> frames;
     for (int number = 1; number <= kTutorialPages; ++number) {
-        PageBuild page = makePage(library, number);
+        PageBuild page = makePage(library, number, rightToLeft);
         std::string pictureName = "page" + std::to_string(number);
         std::vector<std::string> shown { "bg", pictureName, "b_next" };
         parts.push_back({ pictureName, page.picture });

@@ -38,5 +38,8 @@ inline constexpr int kTutorialPages = 5;
 const std::vector<std::string>& tutorialTextFields(int page);
 
 std::shared_ptr<rt::Clip> makeQzTutorial(const ArtLibrary& library);
+// The same with the last page's numbered badges on the right of their rows (badge_1..3 in the
+// page's picture), for right-to-left languages.
+std::shared_ptr<rt::Clip> makeQzTutorialFor(const ArtLibrary& library, bool rightToLeft);
 
 } // namespace art

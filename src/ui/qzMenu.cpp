@@ -45,7 +45,9 @@ void qzMenu::build()
     qzMenuColumn column = qzMenuColumn::fit(int(names.size()), h, stage.stageHeight(), bMenuH);
     for (size_t i = 0; i < names.size(); ++i) {
         auto item = std::make_shared<bMenuItem>(main, names[i]);
-        addChild(item);
+        // Each entry lies beneath the ones above it, so while it unrolls it comes out from under
+        // them instead of being drawn squashed over them.
+        addChildAtBottom(item);
         column.unroll(*item, int(i), buttonX, buttonY, stage.stageWidth(), scheduler());
         present(*item);
         bMenuItem* raw = item.get();
@@ -56,8 +58,8 @@ void qzMenu::build()
 std::vector<bMenuItem*> qzMenu::entries() const
 {
     std::vector<bMenuItem*> out;
-    for (auto& child : children())
-        if (auto* item = child->as<bMenuItem>())
+    for (auto it = children().rbegin(); it != children().rend(); ++it)
+        if (auto* item = (*it)->as<bMenuItem>())
             out.push_back(item);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "art/bMenuItem.h"
 #include "runtime/Scheduler.h"
+#include "runtime/TextField.h"
 #include "ui/bMenuItem.h"
 
 #include <algorithm>
@@ -38,6 +39,15 @@ void qzMenuColumn::unroll(bMenuItem& entry, int index, double buttonX, double bu
     entry.y = buttonY + entryHeight;
     entry.scaleY = 1 / art::kBMenuItemHeight;
     scheduler.tween(target, seconds).to(rt::TweenProp::Y, entryY(index, buttonY)).to(rt::TweenProp::ScaleY, scale);
+    // A label or icon squashed to a sliver reads as a smear: they show once their entry has its
+    // height; only the bar itself unrolls.
+    if (rt::DisplayObject* clip = entry.findPath("clip"))
+        for (const auto& part : clip->children()) {
+            if (part.get() == &entry.bg())
+                continue;
+            part->alpha = 0;
+            scheduler.tween(part, kLabelFadeSeconds).delay(seconds).to(rt::TweenProp::Alpha, 1);
+        }
     // Past ten entries the shade would overshoot the backdrop colour itself.
     const double shade = std::min(1.0, kShadeStep * index);
     scheduler.tween(entry.bg().shared_from_this(), seconds).tint(kShadeColor, shade);

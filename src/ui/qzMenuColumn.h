@@ -14,6 +14,7 @@ class bMenuItem;
 
 struct qzMenuColumn {
     static constexpr double kUnrollStepSeconds = 0.1;
+    static constexpr double kLabelFadeSeconds = 0.12;
     static constexpr double kShadeStep = 0.1;
     static constexpr unsigned kShadeColor = 0x2F2933;
 

@@ -41,7 +41,9 @@ void qzMenuLang::build()
     for (size_t i = 0; i < languages.size(); ++i) {
         const auto& [code, languageName] = languages[i];
         auto item = std::make_shared<bMenuItem>(main, code);
-        addChild(item);
+        // Each entry lies beneath the ones above it, so while it unrolls it comes out from under
+        // them instead of being drawn squashed over them.
+        addChildAtBottom(item);
         column.unroll(*item, int(i), buttonX, buttonY, stage.stageWidth(), scheduler());
         item->showLook(code == s.currentLang ? "b lang on" : "b lang off");
         item->setLabel(bMenuItem::inDisplayOrder(languageName), s.isRTL);
@@ -53,8 +55,8 @@ void qzMenuLang::build()
 std::vector<bMenuItem*> qzMenuLang::entries() const
 {
     std::vector<bMenuItem*> out;
-    for (auto& child : children())
-        if (auto* item = child->as<bMenuItem>())
+    for (auto it = children().rbegin(); it != children().rend(); ++it)
+        if (auto* item = (*it)->as<bMenuItem>())
             out.push_back(item);
     return out;
 }

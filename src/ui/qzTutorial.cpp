@@ -5,17 +5,52 @@
 #include "runtime/Clip.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
+#include "state/qzAppState.h"
 #include "ui/qzButton.h"
 
 namespace qz {
 
 namespace {
 const char* const kButtonLabels[] = { "tut b next", "tut b next2", "b ok", "b tip clear", "tut b next3" };
+
+// The last page's rows carry their number on a badge; a text that numbers itself the same way
+// ("1. Read...", in display order "....Read .1" for right-to-left) loses its own number.
+std::string withoutBadgeNumber(const std::string& text, int number, bool rightToLeft)
+{
+    const std::string digits = std::to_string(number);
+    auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
+    if (!rightToLeft) {
+        size_t at = 0;
+        while (at < text.size() && isSpace(text[at]))
+            ++at;
+        if (text.compare(at, digits.size(), digits) != 0)
+            return text;
+        at += digits.size();
+        if (at >= text.size() || (text[at] != '.' && text[at] != ')'))
+            return text;
+        ++at;
+        while (at < text.size() && isSpace(text[at]))
+            ++at;
+        return text.substr(at);
+    }
+    size_t end = text.size();
+    while (end > 0 && isSpace(text[end - 1]))
+        --end;
+    if (end < digits.size() + 1 || text.compare(end - digits.size(), digits.size(), digits) != 0)
+        return text;
+    size_t at = end - digits.size();
+    if (text[at - 1] != '.' && text[at - 1] != ')')
+        return text;
+    --at;
+    while (at > 0 && isSpace(text[at - 1]))
+        --at;
+    return text.substr(0, at);
+}
 } // namespace
 
 qzTutorial::qzTutorial(qzMain& m)
     : qzScreen(m, "tutorial")
-    , m_clip(art::makeQzTutorial(m.artLibrary()))
+    , m_clip(art::makeQzTutorialFor(m.artLibrary(), m.hasAppState() && m.appState().isRTL))
 {
     m_clip->name = "pages";
     addChild(m_clip);
@@ -41,8 +76,12 @@ void qzTutorial::onAddedToStage()
 void qzTutorial::fillPage(int page)
 {
     for (const std::string& name : art::tutorialTextFields(page))
-        if (auto* field = m_clip->partAs<rt::TextField>(name))
-            field->setText(main.getAppText(name));
+        if (auto* field = m_clip->partAs<rt::TextField>(name)) {
+            std::string text = main.getAppText(name);
+            if (page == art::kTutorialPages && name.rfind("tf_5_", 0) == 0 && name != "tf_5_sp")
+                text = withoutBadgeNumber(text, std::stoi(name.substr(5)), main.hasAppState() && main.appState().isRTL);
+            field->setText(text);
+        }
     m_button->setButton(main.getAppText(kButtonLabels[page - 1]));
     m_button->centerOnStage();
 }

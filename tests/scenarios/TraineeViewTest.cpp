@@ -15,6 +15,7 @@
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
 #include "runtime/Utf8.h"
+#include "ui/qzButton.h"
 #include "ui/qzMessage.h"
 #include "ui/qzUtils.h"
 
@@ -527,6 +528,90 @@ TEST_P(TraineeView, ALevelStartedWithoutTheMapHasTheMenuButton)
     rt::DisplayObject* button = h().find("main/bMenu");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(f.app.main->children().back().get(), button) << "on top of the level";
+}
+
+// --- The main menu and buttons -------------------------------------------------------------
+
+TEST_P(TraineeView, TheMainMenuShowsNoSquashedLabelWhileItUnrolls)
+{
+    ASSERT_NE(toMap(), nullptr);
+    ASSERT_TRUE(h().tap("main/bMenu"));
+    const double entryHeight = f.app.main->buttonSize;
+    bool shotFirst = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        rt::DisplayObject* menu = h().find("main/menu");
+        if (!menu) {
+            h().advanceFrames(1);
+            continue;
+        }
+        if (!shotFirst)
+            EXPECT_TRUE(h().screenshot(shot("menu-first-frame")));
+        shotFirst = true;
+        std::vector<rt::Rect> shown;
+        for (auto& child : menu->children()) {
+            rt::DisplayObject* label = child->findPath("clip/txt") ? child->findPath("clip/txt") : child->findPath("txt");
+            if (!label || effectiveAlpha(*label) < 0.02)
+                continue;
+            rt::Rect box = stageBox(*child);
+            EXPECT_GE(box.height, entryHeight * 0.95) << "frame " << frame << ": a label on a squashed entry " << box;
+            for (const rt::Rect& other : shown)
+                EXPECT_FALSE(intersects(inkBox(*label->as<rt::TextField>()), other)) << "frame " << frame;
+            shown.push_back(inkBox(*label->as<rt::TextField>()));
+        }
+        h().advanceFrames(1);
+    }
+    EXPECT_TRUE(shotFirst);
+    EXPECT_TRUE(h().screenshot(shot("menu-open")));
+}
+
+TEST_P(TraineeView, MessageButtonsTakeTouchesOverAtLeastAFingersWidth)
+{
+    f.app.start();
+    ASSERT_TRUE(f.app.loadContent());
+    h().advanceSeconds(0.7);
+    EXPECT_TRUE(h().screenshot(shot("onboarding")));
+    f.app.main->createMessage("A tip.", {}, qz::qzMessage::kDefaultColor, f.app.main->getAppText("b ok"));
+    h().advanceSeconds(0.7);
+    EXPECT_TRUE(h().screenshot(shot("message-button")));
+    auto* button = h().find("main/message/button");
+    ASSERT_NE(button, nullptr);
+    rt::Rect target = button->as<qz::qzButton>()->touchTarget();
+    rt::Point a = button->localToGlobal({ target.x, target.y }), b = button->localToGlobal({ target.right(), target.bottom() });
+    EXPECT_GE(b.x - a.x, 48 - 1e-9);
+    EXPECT_GE(b.y - a.y, 48 - 1e-9);
+    // A touch just above the drawn face still lands on the button.
+    rt::Rect face = stageBox(*button);
+    EXPECT_EQ(h().stage().hitTest({ face.x + face.width / 2, std::min(face.y + 2, a.y + 1) }), button);
+}
+
+// --- The tutorial's last page --------------------------------------------------------------
+
+TEST_P(TraineeView, TheTutorialsLastPageNumbersEachRowOnceWithItsBadgeWhereReadingStarts)
+{
+    f.app.start();
+    ASSERT_TRUE(f.app.loadContent());
+    f.app.main->createTutorial();
+    h().advanceSeconds(0.7);
+    for (int page = 1; page < 5; ++page) {
+        ASSERT_TRUE(h().tap("main/tutorial/pages/b_next/button"));
+        h().advanceSeconds(0.3);
+    }
+    EXPECT_TRUE(h().screenshot(shot("tutorial-ready")));
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        auto* field = h().find("main/tutorial/pages/tf_5_" + std::to_string(row));
+        auto* badge = h().find("main/tutorial/pages/page5/badge_" + std::to_string(row));
+        ASSERT_TRUE(field && badge) << h().describeTree();
+        const std::string text = field->as<rt::TextField>()->text();
+        const std::string number = std::to_string(row);
+        EXPECT_NE(text.rfind(number + ".", 0), 0u) << text;
+        EXPECT_FALSE(text.size() >= 2 && text.compare(text.size() - 2, 2, "." + number) == 0) << text;
+        const rt::Rect textBox = inkBox(*field->as<rt::TextField>()), badgeBox = stageBox(*badge);
+        if (hebrew())
+            EXPECT_GT(badgeBox.x, textBox.right()) << "the badge on the right";
+        else
+            EXPECT_LT(badgeBox.right(), textBox.x) << "the badge on the left";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, TraineeView,
