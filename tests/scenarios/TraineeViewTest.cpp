@@ -544,8 +544,9 @@ TEST_P(TraineeView, TheMainMenuShowsNoSquashedLabelWhileItUnrolls)
             h().advanceFrames(1);
             continue;
         }
-        if (!shotFirst)
+        if (!shotFirst) {
             EXPECT_TRUE(h().screenshot(shot("menu-first-frame")));
+        }
         shotFirst = true;
         std::vector<rt::Rect> shown;
         for (auto& child : menu->children()) {
