@@ -90,17 +90,20 @@ void qzAppState::initialise(std::function<void()> callback)
 
 bool qzAppState::isOwnFile(std::string_view fileName) const
 {
-    constexpr std::string_view toolboxPrefix = "userdata_toolbox_", toolboxSuffix = "_.json";
     if (fileName == kUserDataFile || std::find(m_otherOwnFiles.begin(), m_otherOwnFiles.end(), fileName) != m_otherOwnFiles.end())
         return true;
     for (const auto& accepts : m_otherOwnFileTests)
         if (accepts(fileName))
             return true;
-    if (fileName.size() <= toolboxPrefix.size() + toolboxSuffix.size() || fileName.substr(0, toolboxPrefix.size()) != toolboxPrefix
-        || fileName.substr(fileName.size() - toolboxSuffix.size()) != toolboxSuffix)
-        return false;
-    std::string lang(fileName.substr(toolboxPrefix.size(), fileName.size() - toolboxPrefix.size() - toolboxSuffix.size()));
-    return isSafeLanguageCode(lang);
+    // One file per language: the toolbox and the tables kept for offline play.
+    for (std::string_view prefix : { std::string_view("userdata_toolbox_"), std::string_view("offline_tables_") }) {
+        constexpr std::string_view suffix = "_.json";
+        if (fileName.size() > prefix.size() + suffix.size() && fileName.substr(0, prefix.size()) == prefix
+            && fileName.substr(fileName.size() - suffix.size()) == suffix
+            && isSafeLanguageCode(std::string(fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffix.size()))))
+            return true;
+    }
+    return false;
 }
 
 void qzAppState::setDefaultLanguage()

@@ -317,9 +317,11 @@ TEST(Startup, OnlyTheTemporariesOfTheAppsOwnFilesAreRemovedAtStart)
     const std::string dir = app.h.storage().directory();
     // Interrupted writes of the user file, a toolbox, the outbox and the analytics id ...
     const std::vector<std::string> ours { ".userdata_mk71b3.xml.tmp-Ab12Cd", ".userdata_toolbox_he_.json.tmp-000000",
-        ".outbox_research_12.hit.tmp-zz09AB", ".outbox_analytics.json.tmp-Q1w2E3", ".analytics_client_id.tmp-aaaaaa" };
+        ".outbox_research_12.hit.tmp-zz09AB", ".outbox_analytics.json.tmp-Q1w2E3", ".analytics_client_id.tmp-aaaaaa",
+        ".offline_tables_en_.json.tmp-Zz0000" };
     // ... and of files the app never writes, which another program may still be writing.
-    const std::vector<std::string> theirs { ".notes.txt.tmp-Ab12Cd", ".outbox_research_12.txt.tmp-Ab12Cd", ".analytics.tmp-Ab12Cd" };
+    const std::vector<std::string> theirs { ".notes.txt.tmp-Ab12Cd", ".outbox_research_12.txt.tmp-Ab12Cd", ".analytics.tmp-Ab12Cd",
+        ".offline_tables_e n_.json.tmp-Ab12Cd" };
     for (const auto& name : ours)
         std::ofstream(dir + "/" + name) << "cut off";
     for (const auto& name : theirs)
