@@ -10,8 +10,8 @@ dir="$1"
 shift
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
-  # Paths relative to the clone, so another clone or worktree on this machine hits the same cache.
-  export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
+  # Keyed by absolute paths: a cache shared between clones through relative paths once gave an
+  # object built against another clone's headers.
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$here" -B "$here/$dir" -G Ninja "${launcher[@]}" "$@" > "$here/$dir.configure.log" 2>&1 || { cat "$here/$dir.configure.log" >&2; exit 1; }
