@@ -67,8 +67,10 @@ qzBlock::qzBlock(qzMain& main, std::string text, bool positive, const qzGame* ro
         bgHeight = 360 * s;
         m_field->y = (bgHeight - m_field->textHeight()) / 2;
     } else if (compact) {
-        // Compact cards are as wide as their text, up to 260 pixels of text on any screen.
-        double fieldWidth = std::min(m_field->textWidth() + 20 * s, 260.0);
+        // Compact cards are as wide as their text, up to 260 pixels of text, and up to 260 units
+        // on a stage wider than the design's: a fixed 260 pixels under text that grows with the
+        // stage made a narrow column on a large phone, with words broken inside.
+        double fieldWidth = std::min(m_field->textWidth() + 20 * s, std::max(260.0, 260 * s));
         m_field->setFieldWidth(fieldWidth);
         m_field->setFieldHeight(m_field->textHeight() + 10);
         m_field->x = margin;

@@ -3,6 +3,7 @@
 #include "RoundFixture.h"
 
 #include "runtime/Shape.h"
+#include "runtime/TextField.h"
 #include "ui/qzUtils.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,31 @@ TEST(Gestures, AHeldCardIsTintedAndGrowsExceptInACompactRound)
         f.app.h.advanceSeconds(0.5);
         EXPECT_NEAR(bg.scaleY, 1.0, 1e-6);
         EXPECT_TRUE(bg.colorTransform.isIdentity());
+    }
+}
+
+TEST(Cards, ACompactCardKeepsWholeWordsOnLinesAtEveryPhoneSize)
+{
+    for (auto [width, height] : { std::pair { 360, 640 }, std::pair { 1080, 1920 } }) {
+        SCOPED_TRACE(width);
+        qztest::HarnessOptions options;
+        options.width = width;
+        options.height = height;
+        RoundFixture f(RoundFixture::levels({ { "game type", "blocks" } }), options);
+        ASSERT_TRUE(f.startLevel(1));
+        const qz::qzBlock& card = *f.card();
+        const auto& field = static_cast<const rt::TextField&>(*card.childByName("txt"));
+        // Every line ends where the statement has a space or its end: no word is cut in two.
+        std::string joined;
+        for (const auto& line : field.lines()) {
+            std::string text;
+            for (const auto& run : line.runs)
+                text += run.text;
+            ASSERT_FALSE(text.empty());
+            joined += (joined.empty() ? "" : " ") + text;
+        }
+        EXPECT_EQ(joined, card.origTxt);
+        EXPECT_GT(card.width(), 0.4 * width);
     }
 }
 
