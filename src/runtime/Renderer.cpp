@@ -173,22 +173,23 @@ struct Renderer::Impl {
     // Draws a cached texture over `local` with the exact tint c * m + o (see TextureTint.h). The
     // mods go into the vertex colours: SDL_RenderGeometry modulates by those, not by the texture's
     // own colour mod.
-    void drawTinted(CachedTexture& entry, const Rect& local, const Matrix& m, const ColorTransform& ct)
+    void drawTinted(CachedTexture& entry, const Rect& local, const Matrix& m, const ColorTransform& ct,
+        const std::function<SDL_Surface*()>& rasterise)
     {
         if (!entry.texture)
             return;
         TextureTint tint = TextureTint::plan(ct);
         if (tint.modA == 0)
             return;
-        int w = entry.surface ? entry.surface->w : 0, h = entry.surface ? entry.surface->h : 0;
+        int w = entry.width, h = entry.height;
         if (tint.mode == TextureTint::Mode::Cpu) {
-            if (SDL_Texture* t = cache.tintedCopy(entry, tint.baked))
+            if (SDL_Texture* t = cache.tintedCopy(entry, tint.baked, rasterise))
                 drawTexture(t, w, h, local, m, { 255, 255, 255, tint.modA }, entry.tintedOpaque);
             return;
         }
         drawTexture(entry.texture, w, h, local, m, { tint.modR, tint.modG, tint.modB, tint.modA }, entry.opaque);
         if (tint.mode == TextureTint::Mode::MultiplyAdd)
-            if (SDL_Texture* white = cache.whiteCopy(entry))
+            if (SDL_Texture* white = cache.whiteCopy(entry, rasterise))
                 drawTexture(white, w, h, local, m, { tint.addR, tint.addG, tint.addB, tint.modA });
     }
 
@@ -318,15 +319,15 @@ void Renderer::drawText(const TextField& field, const Matrix& global, const Colo
     if (scaleKey <= 0)
         return;
     double scale = scaleKey / kScaleSteps;
-    CachedTexture& entry = m_impl->cache.get(field, field.version(), { scaleKey, 0 },
-        [&] { return field.renderSurface(scale); });
-    if (!entry.surface)
+    const std::function<SDL_Surface*()> rasterise = [&] { return field.renderSurface(scale); };
+    CachedTexture& entry = m_impl->cache.get(field, field.version(), { scaleKey, 0 }, rasterise);
+    if (!entry.texture)
         return;
-    // The surface may be a pixel larger than the box; map its pixels back at the raster scale so
+    // The raster may be a pixel larger than the box; map its pixels back at the raster scale so
     // the glyphs are not stretched.
     Rect box = field.contentBounds();
-    Rect local { box.x, box.y, entry.surface->w / scale, entry.surface->h / scale };
-    m_impl->drawTinted(entry, local, global, ct);
+    Rect local { box.x, box.y, entry.width / scale, entry.height / scale };
+    m_impl->drawTinted(entry, local, global, ct, rasterise);
 }
 
 namespace {
@@ -357,8 +358,7 @@ bool Renderer::drawSvgAtDrawnSize(const SvgImage& image, const Matrix& m, const 
     const std::string& src = image.source();
     if (w > kMaxRasterSide || h > kMaxRasterSide || m_impl->unstretchable.count(src))
         return false;
-    // A negative height keeps these rasters apart from the uniformly scaled ones of the same size.
-    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), { w, -h }, src, [&]() -> SDL_Surface* {
+    const std::function<SDL_Surface*()> rasterise = [&]() -> SDL_Surface* {
         std::optional<std::string> markup = stretchedSvg(image.isMarkup() ? src : readWholeFile(src), w, h);
         if (!markup)
             return nullptr;
@@ -367,13 +367,15 @@ bool Renderer::drawSvgAtDrawnSize(const SvgImage& image, const Matrix& m, const 
         if (rw)
             SDL_RWclose(rw);
         return s;
-    });
-    if (!entry.texture || !entry.surface || entry.surface->w != w || entry.surface->h != h) {
+    };
+    // A negative height keeps these rasters apart from the uniformly scaled ones of the same size.
+    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), { w, -h }, src, rasterise);
+    if (!entry.texture || entry.width != w || entry.height != h) {
         // Art without a viewBox (or unreadable) takes the uniform raster from now on.
         m_impl->unstretchable.insert(src);
         return false;
     }
-    m_impl->drawTinted(entry, box, m, ct);
+    m_impl->drawTinted(entry, box, m, ct, rasterise);
     return true;
 }
 
@@ -387,7 +389,7 @@ void Renderer::drawSvg(const SvgImage& image, const Matrix& global, const ColorT
     if (drawSvgAtDrawnSize(image, global, ct, w, h))
         return;
     // Every image of one file (or markup) at one size shows the same pixels: one raster for all.
-    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), { w, h }, image.source(), [&]() -> SDL_Surface* {
+    const std::function<SDL_Surface*()> rasterise = [&]() -> SDL_Surface* {
         const std::string& src = image.source();
         SDL_RWops* rw = image.isMarkup() ? SDL_RWFromConstMem(src.data(), int(src.size())) : SDL_RWFromFile(src.c_str(), "rb");
         SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
@@ -396,8 +398,9 @@ void Renderer::drawSvg(const SvgImage& image, const Matrix& global, const ColorT
         if (!s)
             m_impl->reportOnce(image.isMarkup() ? "SVG markup of " + image.name : src, SDL_GetError());
         return s;
-    });
-    m_impl->drawTinted(entry, image.contentBounds(), global, ct);
+    };
+    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), { w, h }, image.source(), rasterise);
+    m_impl->drawTinted(entry, image.contentBounds(), global, ct, rasterise);
 }
 
 size_t Renderer::cachedTextureCount() const { return m_impl->cache.size(); }

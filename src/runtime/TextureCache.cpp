@@ -39,8 +39,6 @@ SharedRaster::~SharedRaster()
 {
     if (texture)
         SDL_DestroyTexture(texture);
-    if (surface)
-        SDL_FreeSurface(surface);
 }
 
 void TextureCache::release(CachedTexture& e)
@@ -48,12 +46,10 @@ void TextureCache::release(CachedTexture& e)
     for (SDL_Texture* t : { e.white, e.tinted })
         if (t)
             SDL_DestroyTexture(t);
-    if (!e.shared) {
-        if (e.texture)
-            SDL_DestroyTexture(e.texture);
-        if (e.surface)
-            SDL_FreeSurface(e.surface);
-    }
+    if (!e.shared && e.texture)
+        SDL_DestroyTexture(e.texture);
+    if (e.raster)
+        SDL_FreeSurface(e.raster);
     e = {};
 }
 
@@ -108,12 +104,33 @@ void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const std
             slot = shared;
         } else {
             e.shared = shared;
-            e.surface = shared->surface;
             e.texture = shared->texture;
+            e.width = shared->width;
+            e.height = shared->height;
             e.opaque = shared->opaque;
             return;
         }
     }
+    SDL_Surface* surface = rasteriseArgb(rasterise);
+    e.texture = upload(surface);
+    e.opaque = isOpaqueSurface(surface);
+    if (surface) {
+        e.width = surface->w;
+        e.height = surface->h;
+        SDL_FreeSurface(surface);
+    }
+    if (shared) {
+        // A failed rasterisation is shared too: the same markup fails the same way.
+        shared->texture = e.texture;
+        shared->width = e.width;
+        shared->height = e.height;
+        shared->opaque = e.opaque;
+        e.shared = std::move(shared);
+    }
+}
+
+SDL_Surface* TextureCache::rasteriseArgb(const std::function<SDL_Surface*()>& rasterise)
+{
     ++m_rasterizations;
     SDL_Surface* surface = rasterise();
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -121,22 +138,16 @@ void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const std
         SDL_FreeSurface(surface);
         surface = converted;
     }
-    e.surface = surface;
-    e.texture = upload(surface);
-    e.opaque = isOpaqueSurface(surface);
-    if (shared) {
-        // A failed rasterisation is shared too: the same markup fails the same way.
-        shared->surface = e.surface;
-        shared->texture = e.texture;
-        shared->opaque = e.opaque;
-        e.shared = std::move(shared);
-    }
+    return surface;
 }
 
-SDL_Texture* TextureCache::whiteCopy(CachedTexture& e)
+SDL_Texture* TextureCache::whiteCopy(CachedTexture& e, const std::function<SDL_Surface*()>& rasterise)
 {
-    if (!e.white && e.surface) {
-        SDL_Surface* white = whiteSurfaceCopy(e.surface);
+    if (!e.white && e.texture) {
+        SDL_Surface* raster = rasteriseArgb(rasterise);
+        SDL_Surface* white = raster ? whiteSurfaceCopy(raster) : nullptr;
+        if (raster)
+            SDL_FreeSurface(raster);
         e.white = upload(white);
         if (white)
             SDL_FreeSurface(white);
@@ -146,7 +157,7 @@ SDL_Texture* TextureCache::whiteCopy(CachedTexture& e)
     return e.white;
 }
 
-SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct)
+SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct, const std::function<SDL_Surface*()>& rasterise)
 {
     if (e.tinted && e.tintedWith == ct)
         return e.tinted;
@@ -154,9 +165,11 @@ SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct
         SDL_DestroyTexture(e.tinted);
         e.tinted = nullptr;
     }
-    if (!e.surface)
+    if (!e.texture)
         return nullptr;
-    SDL_Surface* tinted = tintedSurfaceCopy(e.surface, ct);
+    if (!e.raster)
+        e.raster = rasteriseArgb(rasterise);
+    SDL_Surface* tinted = e.raster ? tintedSurfaceCopy(e.raster, ct) : nullptr;
     e.tinted = upload(tinted);
     e.tintedOpaque = isOpaqueSurface(tinted);
     e.tintedWith = ct;

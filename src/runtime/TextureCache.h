@@ -29,10 +29,10 @@ struct RasterKey {
     bool operator==(const RasterKey&) const = default;
 };
 
-// A raster and its texture that several objects show; freed with the last entry that holds it.
+// A raster's texture that several objects show; freed with the last entry that holds it.
 struct SharedRaster {
-    SDL_Surface* surface = nullptr;
     SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
     bool opaque = false;
     SharedRaster() = default;
     ~SharedRaster();
@@ -42,14 +42,17 @@ struct SharedRaster {
 
 struct CachedTexture {
     std::weak_ptr<const DisplayObject> owner;
-    std::shared_ptr<SharedRaster> shared; // set when surface and texture belong to it
+    std::shared_ptr<SharedRaster> shared; // set when the texture belongs to it
     uint64_t version = 0;
     RasterKey key;
-    SDL_Surface* surface = nullptr; // kept to make the white and tinted copies
+    // The raster is freed once uploaded (the texture holds the pixels); the white and tinted
+    // copies, which few objects need, rasterise it again when they are made.
     SDL_Texture* texture = nullptr; // null when rasterising failed
+    int width = 0, height = 0; // the raster's size
     bool opaque = false; // every pixel of the surface has full alpha: it may be copied without blending
     SDL_Texture* white = nullptr;
     SDL_Texture* tinted = nullptr;
+    SDL_Surface* raster = nullptr; // kept after a first tinted copy, since a tint that moves asks again
     bool tintedOpaque = false;
     ColorTransform tintedWith;
     uint64_t lastUsedFrame = 0;
@@ -74,8 +77,9 @@ public:
     // the same share key and raster key get one raster, rasterised once.
     CachedTexture& getShared(const DisplayObject& object, uint64_t version, RasterKey key, const std::string& shareKey,
         const std::function<SDL_Surface*()>& rasterise);
-    SDL_Texture* whiteCopy(CachedTexture&);
-    SDL_Texture* tintedCopy(CachedTexture&, const ColorTransform& ct);
+    // `rasterise` makes the entry's raster again, as it was made for get().
+    SDL_Texture* whiteCopy(CachedTexture&, const std::function<SDL_Surface*()>& rasterise);
+    SDL_Texture* tintedCopy(CachedTexture&, const ColorTransform& ct, const std::function<SDL_Surface*()>& rasterise);
 
     // Ends a frame: drops textures of destroyed objects and those unused for maxIdleFrames frames.
     void endFrame();
@@ -88,6 +92,7 @@ public:
 private:
     static void release(CachedTexture&);
     SDL_Texture* upload(SDL_Surface*);
+    SDL_Surface* rasteriseArgb(const std::function<SDL_Surface*()>& rasterise); // counted, in ARGB8888
     // Rasterises and uploads into the entry (or, with a share key, into its shared raster).
     void fill(CachedTexture& e, const std::string* shareKey, const std::function<SDL_Surface*()>& rasterise);
     CachedTexture& find(const DisplayObject& object, uint64_t version, RasterKey key, const std::string* shareKey,
