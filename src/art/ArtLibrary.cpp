@@ -13,8 +13,16 @@ std::string ArtLibrary::pathOf(std::string_view artName) const
 
 bool ArtLibrary::has(std::string_view artName) const
 {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(pathOf(artName), ec);
+    if (!m_catalogue) {
+        m_catalogue.emplace();
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(m_assetsDir) / "art", ec)) {
+            std::error_code typeError;
+            if (entry.path().extension() == ".svg" && entry.is_regular_file(typeError))
+                m_catalogue->insert(entry.path().stem().string());
+        }
+    }
+    return m_catalogue->count(artName) != 0;
 }
 
 std::shared_ptr<rt::SvgImage> ArtLibrary::image(std::string_view artName, double width, double height) const

@@ -3,7 +3,10 @@
 // a design size; the renderer rasterises them at the size they are shown with.
 #include "runtime/SvgImage.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,6 +18,8 @@ public:
 
     const std::string& assetsDir() const { return m_assetsDir; }
     std::string pathOf(std::string_view artName) const;
+    // Whether the artwork exists. The art directory is listed once, at the first question: the
+    // package's artwork does not change while the app runs.
     bool has(std::string_view artName) const;
 
     // The image with its top-left corner at the origin, named after the artwork. A missing file
@@ -26,6 +31,7 @@ public:
 
 private:
     std::string m_assetsDir;
+    mutable std::optional<std::set<std::string, std::less<>>> m_catalogue; // artwork names
 };
 
 } // namespace art
