@@ -22,14 +22,18 @@ struct DotLook {
     uint32_t numberColor;
     double numberAlpha;
     double iconAlpha;
+    double numberRing; // width of a dark ring round the number's digits; 0 for none
 };
 
+// The locked dot's pale disc lets a white number read only with a dark ring round it.
+constexpr uint32_t kLockedNumberRing = 0x2F2933;
+
 constexpr std::array<DotLook, 5> kDotLooks { {
-    { "minor", "map_dot_minor", kNumberColor, 1, 1 },
-    { "major", "map_dot_major", kNumberColor, 1, 1 },
-    { "assessment", "map_dot_assessment", kNumberColor, 1, 1 },
-    { "locked", "map_dot_locked", 0xFFFFFF, 0.85, 0.6 },
-    { "selected", "map_dot_selected", kNumberColor, 1, 1 },
+    { "minor", "map_dot_minor", kNumberColor, 1, 1, 0 },
+    { "major", "map_dot_major", kNumberColor, 1, 1, 0 },
+    { "assessment", "map_dot_assessment", kNumberColor, 1, 1, 0 },
+    { "locked", "map_dot_locked", 0xFFFFFF, 1, 0.6, 2.5 },
+    { "selected", "map_dot_selected", kNumberColor, 1, 1, 0 },
 } };
 
 std::shared_ptr<rt::Clip> makeDot(const ArtLibrary& library)
@@ -46,6 +50,7 @@ std::shared_ptr<rt::Clip> makeDot(const ArtLibrary& library)
                 clip.part(std::string("look_") + other.label)->visible = std::string_view(other.label) == look.label;
             auto* num = clip.partAs<rt::TextField>("num");
             num->setColor(look.numberColor);
+            num->setOutline(kLockedNumberRing, look.numberRing);
             num->alpha = look.numberAlpha;
             clip.part("asicon")->alpha = look.iconAlpha;
         } });

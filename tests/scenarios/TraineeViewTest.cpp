@@ -494,6 +494,12 @@ TEST_P(TraineeView, LockedLevelNamesOnTheMapStayLegible)
         if (!inside(box, { 0, 0, f.W(), f.H() }) || effectiveAlpha(*txt) < 1)
             continue;
         EXPECT_GE(measuredContrast(picture, box, true), 4.5) << "level " << level << " " << box;
+        auto* number = h().find("main/map/segment_" + std::to_string(level) + "/dot/num");
+        ASSERT_NE(number, nullptr);
+        auto& digits = *number->as<rt::TextField>();
+        if (!digits.text().empty()) {
+            EXPECT_GE(measuredContrast(picture, inkBox(digits), true), 4.5) << "level " << level << "'s number";
+        }
     }
 }
 
