@@ -3,6 +3,7 @@
 // is killed (SIGKILL) in the middle and started again. Every record arrives exactly once, in the
 // order it was made. Time is the harness's: the pauses and the given-up sends are counted on it.
 #include "AppFixture.h"
+#include "SharedDirectory.h"
 #include "UnsteadyEndpoint.h"
 
 #include "engagement/qzOutbox.h"
@@ -20,26 +21,9 @@ using qztest::AppFixture;
 using qztest::UnsteadyEndpoint;
 namespace fs = std::filesystem;
 
-struct SharedDirectory {
-    std::string path;
-    SharedDirectory()
-    {
-        std::string pattern = (fs::temp_directory_path() / "qz-outbox-run-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~SharedDirectory()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
+using qztest::SharedDirectory;
 
-qztest::HarnessOptions sharing(const SharedDirectory& dir)
-{
-    qztest::HarnessOptions o;
-    o.storageDirectory = dir.path;
-    return o;
-}
+qztest::HarnessOptions sharing(const SharedDirectory& dir) { return dir.options(); }
 
 void record(AppFixture& app, int blockNum)
 {

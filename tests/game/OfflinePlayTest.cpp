@@ -2,6 +2,7 @@
 // later start without network shows the failure and its retry, and a second button that plays the
 // kept content. Records made offline wait in the outbox until the network is back.
 #include "RoundFixture.h"
+#include "SharedDirectory.h"
 #include "UnsteadyEndpoint.h"
 
 #include "state/qzKeptTables.h"
@@ -18,25 +19,7 @@ using qztest::RoundFixture;
 using qztest::UnsteadyEndpoint;
 namespace fs = std::filesystem;
 
-struct SharedDirectory {
-    std::string path;
-    SharedDirectory()
-    {
-        std::string pattern = (fs::temp_directory_path() / "qz-offline-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~SharedDirectory()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    qztest::HarnessOptions options() const
-    {
-        qztest::HarnessOptions o;
-        o.storageDirectory = path;
-        return o;
-    }
-};
+using qztest::SharedDirectory;
 
 std::string buttonLabel(qztest::Harness& h, const char* path)
 {

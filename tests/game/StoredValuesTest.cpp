@@ -2,6 +2,7 @@
 // back: an assessment's own time, a result recorded as soon as it shows (a phone may kill the app
 // while it is up), the toolbox in reading order and in the content's language, the reminder switch.
 #include "RoundFixture.h"
+#include "SharedDirectory.h"
 
 #include "game/qzGameAssessment.h"
 #include "state/qzAppState.h"
@@ -22,35 +23,7 @@ using qztest::RoundFixture;
 
 namespace fs = std::filesystem;
 
-// A directory that outlives one harness, so two starts of the app can share their files.
-struct SharedDirectory {
-    std::string path;
-    SharedDirectory()
-    {
-        std::string pattern = (fs::temp_directory_path() / "qz-stored-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~SharedDirectory()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    HarnessOptions options(qztest::FakeDevice device = qztest::FakeDevice::android()) const
-    {
-        HarnessOptions o;
-        o.storageDirectory = path;
-        o.device = std::move(device);
-        return o;
-    }
-    std::string read(const std::string& name) const
-    {
-        std::ifstream in(path + "/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(path + "/" + name) << text; }
-};
+using qztest::SharedDirectory;
 
 void playAll(RoundFixture& f)
 {
