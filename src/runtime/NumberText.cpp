@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include "DoubleChars.h"
+
 #include <charconv>
 #include <system_error>
 

@@ -4,6 +4,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Device.h"
 #include "runtime/Log.h"
+#include "runtime/DoubleChars.h"
 #include "runtime/NumberText.h"
 #include "runtime/Sound.h"
 #include "runtime/Storage.h"
@@ -33,7 +34,7 @@ std::string shortestNumberText(double value)
     if (std::isinf(value))
         return value > 0 ? "Infinity" : "-Infinity";
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = rt::doubleToChars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
 }
 
