@@ -198,6 +198,12 @@ void qzMain::onTextInput(const std::string& text)
         field->insertTyped(text);
 }
 
+std::shared_ptr<rt::TextField> qzMain::activeTypingField() const
+{
+    auto field = m_typingField.lock();
+    return field && field->onStage() && field->visible ? field : nullptr;
+}
+
 void qzMain::onBackspace()
 {
     if (auto field = m_typingField.lock(); field && field->onStage() && field->visible)

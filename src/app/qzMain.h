@@ -140,6 +140,9 @@ public:
     void onAgeGenderSelect(qzGame* view, double age, int gender, const std::string& name);
     // Where keyboard text goes besides the debug console's password: the name field.
     void setTypingField(const std::shared_ptr<rt::TextField>& field) { m_typingField = field; }
+    // The field that typing goes to now (on the stage and shown), or null: the browser build raises
+    // the phone's keyboard for it.
+    std::shared_ptr<rt::TextField> activeTypingField() const;
     void onBackspace();
     // The round most recently started.
     std::weak_ptr<qzGame> game;

@@ -68,7 +68,7 @@ double numberOfText(std::string_view text)
     if (text.empty() || (plus && text.front() == '-'))
         return std::nan("");
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = doubleFromChars(text.data(), text.data() + text.size(), value);
     if (end != text.data() + text.size())
         return std::nan("");
     if (ec == std::errc::result_out_of_range) {

@@ -43,6 +43,10 @@ SoundDecoder::Result SoundDecoder::decode(const std::string& id, const std::stri
 
 void SoundDecoder::startWorkerLocked()
 {
+#if defined(__EMSCRIPTEN__)
+    // The browser build has no threads: a queued effect is decoded by take(), at its first play.
+    return;
+#endif
     if (!m_worker.joinable())
         m_worker = std::thread([this] { run(); });
 }
