@@ -51,7 +51,7 @@ void WebLoop::start()
     m_lastFrameMs = m_runtime.clock.nowMs();
     emscripten_set_main_loop_arg(&WebLoop::frameThunk, this, 0, 0);
     if (m_stepped)
-        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
 }
 
 void WebLoop::frameThunk(void* self) { static_cast<WebLoop*>(self)->frame(); }
@@ -91,7 +91,13 @@ void WebLoop::frame()
         m_lastFrameMs = nowMs;
     }
     const bool ran = rt::runFrame(m_runtime, dt);
-    if (ran || m_needsDraw) {
+    // Stepped frames run far faster than a screen shows them: drawing one every few real
+    // milliseconds shows the same run and leaves the time to the app.
+    const double realMs = emscripten_get_now();
+    if (m_stepped && realMs - m_lastDrawRealMs < kSteppedDrawIntervalMs)
+        m_needsDraw = m_needsDraw || ran;
+    else if (ran || m_needsDraw) {
+        m_lastDrawRealMs = realMs;
         m_renderer.render(m_runtime.stage);
         SDL_RenderPresent(m_sdlRenderer);
         m_needsDraw = false;

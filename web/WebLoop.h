@@ -50,6 +50,7 @@ public:
 
     static constexpr double kFrameMs = 1000.0 / 60.0;
     static constexpr double kMaxDtSeconds = 0.1;
+    static constexpr double kSteppedDrawIntervalMs = 50;
 
     static WebLoop* current() { return s_current; }
 
@@ -66,6 +67,7 @@ private:
     rt::Renderer m_renderer;
     desktop::SteppedClock* m_stepped;
     double m_lastFrameMs = 0;
+    double m_lastDrawRealMs = -1e9;
     bool m_needsDraw = true;
     bool m_paused = false;
     bool m_active = true;
