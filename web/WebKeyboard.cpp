@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace web {
@@ -22,6 +23,11 @@ EM_JS(void, qzKeyboardUpdate, (int wanted, const char* text, double x, double y,
 
 void WebKeyboard::sync()
 {
+    // Typing waits for the frame, after its touches: the touch that raised the keyboard also
+    // clears the field's placeholder, and the first letters must come after that.
+    std::vector<Edit> pending = std::exchange(m_pending, {});
+    for (const Edit& e : pending)
+        apply(e.backspaces, e.text);
     auto main = m_main.lock();
     std::shared_ptr<rt::TextField> field = main ? main->activeTypingField() : nullptr;
     const bool wanted = field != nullptr;
@@ -52,7 +58,9 @@ void WebKeyboard::handleKey(const SDL_Event& event)
         main->onBackspace();
 }
 
-void WebKeyboard::edit(int backspaces, const std::string& text)
+void WebKeyboard::edit(int backspaces, const std::string& text) { m_pending.push_back({ backspaces, text }); }
+
+void WebKeyboard::apply(int backspaces, const std::string& text)
 {
     auto main = m_main.lock();
     if (!main)

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 
@@ -25,13 +26,21 @@ public:
     // Tells the page whether the hidden input is wanted, and where; once a frame.
     void sync();
     void handleKey(const SDL_Event& event);
-    // From the page: `backspaces` code points removed at the end, then `text` typed.
+    // From the page: `backspaces` code points removed at the end, then `text` typed. Applied at
+    // the next frame.
     void edit(int backspaces, const std::string& text);
 
     static WebKeyboard* current;
 
 private:
+    struct Edit {
+        int backspaces;
+        std::string text;
+    };
+    void apply(int backspaces, const std::string& text);
+
     std::weak_ptr<qz::qzMain> m_main;
+    std::vector<Edit> m_pending;
     std::weak_ptr<rt::TextField> m_shown;
     bool m_wanted = false;
     rt::Rect m_shownRect;

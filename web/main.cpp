@@ -4,6 +4,7 @@
 #include "WebKeyboard.h"
 #include "WebLoop.h"
 #include "WebOptions.h"
+#include "WebProbe.h"
 #include "WebServices.h"
 
 #include "app/qzMain.h"
@@ -114,6 +115,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qz_web_start()
     rt::FontLibrary::setAssetsDirectory(kAssetsDir);
     p.app = std::make_shared<qz::qzMain>(runtime, settingsOf(p.options));
     p.services->stage().addChild(p.app);
+    web::setProbedApp(p.app);
 
     p.loop = std::make_unique<web::WebLoop>(runtime, p.renderer, p.services->steppedClock());
     p.keyboard = std::make_unique<web::WebKeyboard>(p.app);

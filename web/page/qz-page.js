@@ -144,11 +144,12 @@
     typing.style.top = (y / k) + 'px';
     typing.style.width = Math.max(40, w / k) + 'px';
     typing.style.height = Math.max(20, h / k) + 'px';
-    if (!keyboard.composing) {
-      typing.value = text;
-      keyboard.value = text;
-    }
   };
+  // The input holds only what was typed since it took the focus; the app's field has the rest.
+  typing.addEventListener('focus', function () {
+    typing.value = '';
+    keyboard.value = '';
+  });
   // Focus must come from the touch itself for a phone to show its keyboard.
   function raise() { if (keyboard.wanted && document.activeElement !== typing) typing.focus({ preventScroll: true }); }
   canvas.addEventListener('touchend', raise);
@@ -173,6 +174,17 @@
     else if (event.key === 'Backspace' && typing.value === '') edit(1, '');
   });
   typing.addEventListener('blur', layout);
+
+  // --- Asking the running app (WebProbe.h), for tests and the console ----------------------
+  window.qzProbe = function (question) {
+    if (!Module.calledRun || !Module._qz_web_probe) return null;
+    var q = Module.allocateUTF8(question);
+    var answer = Module._qz_web_probe(q, canvas.clientWidth / Math.max(1, canvas.width));
+    Module._free(q);
+    var text = Module.UTF8ToString(answer);
+    Module._free(answer);
+    return JSON.parse(text);
+  };
 
   // --- The module -------------------------------------------------------------------------------
   Module.canvas = canvas;
