@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace web {
 
@@ -70,8 +71,11 @@ void WebLoop::wake()
     emscripten_resume_main_loop();
 }
 
+std::vector<double> WebLoop::takeFrameTimes() { return std::exchange(m_frameTimes, {}); }
+
 void WebLoop::frame()
 {
+    const double workStartMs = emscripten_get_now();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
@@ -101,6 +105,9 @@ void WebLoop::frame()
         m_renderer.render(m_runtime.stage);
         SDL_RenderPresent(m_sdlRenderer);
         m_needsDraw = false;
+        if (m_frameTimes.size() >= kFrameTimesKept)
+            m_frameTimes.erase(m_frameTimes.begin());
+        m_frameTimes.push_back(emscripten_get_now() - workStartMs);
     }
     if (afterFrame) {
         if (std::optional<int> code = afterFrame()) {

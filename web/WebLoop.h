@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Renderer;
@@ -53,6 +54,10 @@ public:
     static constexpr double kSteppedDrawIntervalMs = 50;
 
     static WebLoop* current() { return s_current; }
+    // Milliseconds of work of the frames that drew since the last call, oldest first (at most
+    // the last kFrameTimesKept): the benchmark of a flying card reads them.
+    std::vector<double> takeFrameTimes();
+    static constexpr size_t kFrameTimesKept = 600;
 
 private:
     static void frameThunk(void* self);
@@ -72,6 +77,7 @@ private:
     bool m_paused = false;
     bool m_active = true;
     bool m_finished = false;
+    std::vector<double> m_frameTimes;
     static WebLoop* s_current;
 };
 

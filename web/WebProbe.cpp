@@ -1,5 +1,7 @@
 #include "WebProbe.h"
 
+#include "WebLoop.h"
+
 #include "app/qzMain.h"
 #include "game/qzBlock.h"
 #include "game/qzGame.h"
@@ -93,6 +95,11 @@ std::string probeApp(qz::qzMain& main, const std::string& question, double k)
                 answer["moving"] = map->isDragging() || map->isGliding();
             }
         }
+    } else if (verb == "frames") {
+        answer = nlohmann::json::array();
+        if (WebLoop* loop = WebLoop::current())
+            for (double ms : loop->takeFrameTimes())
+                answer.push_back(ms);
     } else if (verb == "state") {
         qz::qzAppState& state = main.appState();
         nlohmann::json stars = nlohmann::json::array();

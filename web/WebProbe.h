@@ -8,7 +8,8 @@
 //                             { x, y, w, h, settled } in CSS pixels, or null
 //   qzProbe('card')           the top round's card: { x, y, w, h, positive, ready } or null
 //   qzProbe('dot <level>')    the map dot of a level: { x, y, w, h, playable } or null
-//   qzProbe('state')          { unlocked, name, age, stars: [per level 1..n], fps stepped? }
+//   qzProbe('state')          { unlocked, name, age, stars: [stars of levels 1..40] }
+//   qzProbe('frames')         milliseconds of work of each frame drawn since the last ask
 #include <memory>
 #include <string>
 
