@@ -56,7 +56,11 @@ void SoundPlayer::open()
     m_open = m_usable = true;
     Mix_AllocateChannels(kChannels);
     Mix_QuerySpec(&m_frequency, &m_format, &m_channels);
+#if !defined(__EMSCRIPTEN__)
     m_closer = std::thread([this] { runCloser(); });
+#endif
+    // The browser build has no threads and keeps the device open: the page's audio context
+    // costs the app's thread nothing while it is silent.
     std::lock_guard lock(m_deviceMutex);
     closeAfterLocked(0); // a player that never plays does not keep the device either
 }

@@ -61,7 +61,7 @@ async function playCards(page, pauseBeforeCard = {}) {
   }
 }
 
-test('a first start on a phone: onboarding, mood and intake by touches, level 1 by swipes, records, and progress kept over a reload', async () => {
+test('a first start on a phone: onboarding, mood and intake by touches, level 1 by swipes, records, and progress kept over a reload', { timeout: 600000 }, async () => {
   const context = await s.phoneContext(browser);
   const page = await context.newPage();
   const log = s.watch(page);
@@ -89,16 +89,21 @@ test('a first start on a phone: onboarding, mood and intake by touches, level 1 
   await s.tapObject(page, 'intake/view/b_female/button');
   await reach(page, 'map');
 
-  // Level 1: the first tap makes it current, the second starts it.
-  const dot = await s.until(page, 'the dot of level 1', () => { const d = qzProbe('dot 1'); return d && d.settled && !d.moving && d.playable ? d : null; });
-  await page.touchscreen.tap(dot.x + dot.w / 2, dot.y + dot.h / 2);
-  await s.sleep(300);
-  await page.touchscreen.tap(dot.x + dot.w / 2, dot.y + dot.h / 2);
-  for (;;) { // the tutorial's pages and the level's tip, then the round
+  // Level 1: a tap on its dot makes it current, the next starts it; then the tutorial's pages
+  // and the level's tip, then the round.
+  const deadline = Date.now() + 120000;
+  while (!(await s.probe(page, 'card'))) {
+    assert.ok(Date.now() < deadline, 'level 1 did not start; screens: ' + JSON.stringify(await s.probe(page, 'screens')));
     const top = await s.topScreen(page);
-    if (top && top.name === 'tutorial') await s.tapObject(page, 'tutorial/pages/b_next/button').catch(() => {});
-    else if (top && top.message && top.message.settled) await page.touchscreen.tap(top.message.x + top.message.w / 2, top.message.y + top.message.h / 2);
-    else if (await s.probe(page, 'card')) break;
+    if (top && top.name === 'map') {
+      const dot = await s.probe(page, 'dot 1');
+      if (dot && dot.settled && !dot.moving && dot.playable) await page.touchscreen.tap(dot.x + dot.w / 2, dot.y + dot.h / 2);
+      await s.sleep(400);
+    } else if (top && top.name === 'tutorial') {
+      await s.tapObject(page, 'tutorial/pages/b_next/button', 5000).catch(() => {});
+    } else if (top && top.message && top.message.settled) {
+      await page.touchscreen.tap(top.message.x + top.message.w / 2, top.message.y + top.message.h / 2);
+    }
     await s.sleep(100);
   }
   const levelStart = Date.now();
@@ -137,7 +142,11 @@ test('a first start on a phone: onboarding, mood and intake by touches, level 1 
   log.lines.length = 0;
   await page.reload();
   await s.until(page, 'the app after the reload', () => window.qzProbe && qzProbe('state'));
-  while (!log.lines.includes('All Data loaded.')) await s.sleep(50);
+  const reloaded = Date.now();
+  while (!log.lines.includes('All Data loaded.')) {
+    assert.ok(Date.now() - reloaded < 60000, 'no "All Data loaded." after the reload');
+    await s.sleep(50);
+  }
   await reach(page, 'map');
   const after = await s.probe(page, 'state');
   assert.strictEqual(after.unlocked, before.unlocked);
@@ -151,7 +160,7 @@ test('a first start on a phone: onboarding, mood and intake by touches, level 1 
 });
 
 for (const [language, query] of [['English', ''], ['Hebrew', '&locale=he-IL']]) {
-  test(`the robot plays every demo level in ${language} (?autoplay=1&fast=1)`, async () => {
+  test(`the robot plays every demo level in ${language} (?autoplay=1&fast=1)`, { timeout: 600000 }, async () => {
     const context = await s.phoneContext(browser);
     const page = await context.newPage();
     const log = s.watch(page);

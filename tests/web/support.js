@@ -78,10 +78,13 @@ async function until(page, what, fn, arg, timeoutMs = 60000) {
 }
 
 const probe = (page, question) => page.evaluate((q) => qzProbe(q), question);
+// QZ_WEB_TEST_TRACE=1 prints each step, to see where a slow run spends its time.
+const trace = (line) => { if (process.env.QZ_WEB_TEST_TRACE) console.error(`[${new Date().toISOString()}] ${line}`); };
 const centre = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
 
 // Waits for a named object to be shown and settled, then taps its centre with a finger.
 async function tapObject(page, objectPath, timeoutMs) {
+  trace('tap ' + objectPath);
   const r = await until(page, objectPath, (p) => { const r = qzProbe('find ' + p); return r && r.settled ? r : null; }, objectPath, timeoutMs);
   const c = centre(r);
   await page.touchscreen.tap(c.x, c.y);
@@ -91,6 +94,7 @@ async function tapObject(page, objectPath, timeoutMs) {
 // A finger drawn from one point to another in `steps` moves, one every few milliseconds, as
 // real touch events (touchstart, touchmove, touchend) through the DevTools protocol.
 async function swipe(page, from, to, steps = 8, stepMs = 16) {
+  trace(`swipe ${Math.round(from.x)},${Math.round(from.y)} -> ${Math.round(to.x)},${Math.round(to.y)}`);
   const cdp = await page.context().newCDPSession(page);
   const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 5, radiusY: 5, force: 1 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
@@ -114,4 +118,4 @@ async function topScreen(page) {
   return top || null;
 }
 
-module.exports = { sourceDir, siteDir, startServer, launchBrowser, phoneContext, watch, sleep, until, probe, centre, tapObject, swipe, topScreen };
+module.exports = { trace, sourceDir, siteDir, startServer, launchBrowser, phoneContext, watch, sleep, until, probe, centre, tapObject, swipe, topScreen };
