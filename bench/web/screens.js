@@ -24,9 +24,12 @@ async function shoot(browser, server, size, outDir) {
   await page.goto(server.url + '?seed=5');
   await s.tapObject(page, 'onboard/page/b_next/button');
   await s.tapObject(page, 'mood/emojis/e4');
+  await s.tapObject(page, 'intake/view/fullname');
+  await s.until(page, 'the keyboard', () => document.activeElement && document.activeElement.id === 'qz-typing');
+  await page.keyboard.type('Dana');
   await s.tapObject(page, 'intake/view/b_female/button');
-  await answerUntil(page, async () => { const d = await s.probe(page, 'dot 1'); return d && d.settled && !d.moving; });
-  await s.sleep(500);
+  await answerUntil(page, async () => { const t = await s.topScreen(page); return t && t.name === 'map'; });
+  await s.sleep(2000);
   await page.screenshot({ path: path.join(outDir, `web-map-${tag}.png`) });
   await context.close();
 
