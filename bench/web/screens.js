@@ -16,6 +16,28 @@ async function answerUntil(page, done) {
   throw new Error('the screen did not come');
 }
 
+// A swipe whose finger pauses a third of the way for a screenshot of the held card, then flicks
+// on to the edge. One DevTools session carries the whole touch.
+async function dragWithShot(page, from, to, file) {
+  const cdp = await page.context().newCDPSession(page);
+  const at = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 1, radiusX: 5, radiusY: 5, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+  for (let i = 1; i <= 6; i++) {
+    await s.sleep(16);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(i / 18) });
+  }
+  await s.sleep(150);
+  await page.screenshot({ path: file });
+  let last = null;
+  for (let i = 7; i <= 18; i++) {
+    await s.sleep(10);
+    last = cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(i / 18) });
+    if (i < 18) await last;
+  }
+  await Promise.all([last, cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] })]);
+  await cdp.detach();
+}
+
 async function shoot(browser, server, size, outDir) {
   const tag = `${size.width}x${size.height}`;
   // The map after a first start by touches.
@@ -45,16 +67,19 @@ async function shoot(browser, server, size, outDir) {
     const card = await s.probe(page, 'card');
     if (card && card.ready) {
       const from = s.centre(card);
-      await s.swipe(page, from, { x: from.x, y: card.positive ? size.height - 8 : 8 }, 8, 10);
+      const to = { x: from.x, y: card.positive ? size.height - 8 : 8 };
       if (!shotInFlight) {
-        await s.sleep(60);
-        await page.screenshot({ path: path.join(outDir, `web-card-in-flight-${tag}.png`) });
+        // The first card is shot under the finger, a third of the way to its edge.
+        await dragWithShot(page, from, to, path.join(outDir, `web-card-in-flight-${tag}.png`));
         shotInFlight = true;
+      } else {
+        await s.swipe(page, from, to, 8, 10);
       }
     }
     await s.sleep(100);
   }
-  await s.sleep(1500);
+  // The stars come in one after the other over about three seconds.
+  await s.sleep(4000);
   await page.screenshot({ path: path.join(outDir, `web-result-${tag}.png`) });
   await context.close();
 }
