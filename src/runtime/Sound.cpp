@@ -109,6 +109,18 @@ bool SoundPlayer::deviceOpen() const
     return m_open;
 }
 
+std::vector<int> SoundPlayer::playingChannels() const
+{
+    std::lock_guard lock(m_deviceMutex);
+    std::vector<int> channels;
+    if (!m_open)
+        return channels;
+    for (int channel = 0; channel < kChannels; ++channel)
+        if (Mix_Playing(channel))
+            channels.push_back(channel);
+    return channels;
+}
+
 void SoundPlayer::closeAfterLocked(double seconds)
 {
     if (!m_closer.joinable())

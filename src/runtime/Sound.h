@@ -66,6 +66,10 @@ public:
     bool hasAudioDevice() const { return m_usable; }
     // Whether the device is open at the moment (it closes while nothing plays).
     bool deviceOpen() const;
+    // The mixer channels playing now, none while the device is closed. Asked under the player's
+    // lock: the closer thread may close the device at any moment, and the mixer's channel table
+    // is gone while it is closed.
+    std::vector<int> playingChannels() const;
     // Closes the device when no effect plays and nothing is being decoded; returns whether it is
     // closed now. The player's closer thread calls it a moment after the last effect ends; tests
     // call it directly.

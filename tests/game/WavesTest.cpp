@@ -8,7 +8,6 @@
 #include "runtime/Clip.h"
 #include "ui/qzButton.h"
 
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,14 +32,6 @@ std::string master(const std::optional<std::string>& wavesTime)
         row += "," + *wavesTime;
     }
     return header + "\r\n" + row + "\r\n";
-}
-
-int playingChannels()
-{
-    int playing = 0;
-    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
-        playing += Mix_Playing(c) ? 1 : 0;
-    return playing;
 }
 
 // A waves level started as a tap on the map would.
@@ -275,9 +266,9 @@ TEST(Waves, RemovingTheRoundStopsEverySoundPlaying)
     ASSERT_TRUE(w.started);
     ASSERT_TRUE(w.h().sound().hasAudioDevice()) << "the tests run with the dummy audio driver";
     w.runTo(0.8 + 2 * kFrame); // the first wave sound
-    ASSERT_GT(playingChannels(), 0);
+    ASSERT_FALSE(w.h().sound().playingChannels().empty());
     w.f.app.main->removeChild(w.f.round());
-    EXPECT_EQ(playingChannels(), 0);
+    EXPECT_TRUE(w.h().sound().playingChannels().empty());
 }
 
 TEST(Waves, QuittingWhileTheWavesRollLeavesNoSoundAndNoReportLater)

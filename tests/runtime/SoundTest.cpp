@@ -35,15 +35,6 @@ std::string readFile(const std::string& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-std::vector<int> playingChannels()
-{
-    std::vector<int> channels;
-    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
-        if (Mix_Playing(c))
-            channels.push_back(c);
-    return channels;
-}
-
 } // namespace
 
 TEST(SoundTable, IdsAndFilesAreUniqueAndUnderSfx)
@@ -98,7 +89,7 @@ TEST(SoundPlayer, EffectsLoadedInTheBackgroundSoundOnTheirFirstPlay)
         SCOPED_TRACE(id);
         player.stopAll();
         player.play(id, 0.5);
-        EXPECT_EQ(playingChannels().size(), 1u) << "the first play sounds";
+        EXPECT_EQ(player.playingChannels().size(), 1u) << "the first play sounds";
         ASSERT_TRUE(reference.load(id, std::string(it->file)));
         EXPECT_DOUBLE_EQ(player.durationSeconds(id), reference.durationSeconds(id));
     }
@@ -106,7 +97,7 @@ TEST(SoundPlayer, EffectsLoadedInTheBackgroundSoundOnTheirFirstPlay)
     player.play("ghost");
     player.play("ghost");
     EXPECT_FALSE(player.isLoaded("ghost"));
-    EXPECT_TRUE(playingChannels().empty());
+    EXPECT_TRUE(player.playingChannels().empty());
     EXPECT_EQ(log.count("no-such-effect.mp3"), 1u);
 
     // A plain load replaces a background one that has not arrived yet.
@@ -135,7 +126,7 @@ TEST(SoundPlayer, MissingFileIsSilentAndLoggedOnce)
     EXPECT_EQ(player.durationSeconds("ghost"), 0.0);
     player.play("ghost", 0.5);
     player.play("ghost", 0.5);
-    EXPECT_TRUE(playingChannels().empty());
+    EXPECT_TRUE(player.playingChannels().empty());
     EXPECT_EQ(log.count("no-such-effect.mp3"), 1u);
     // The app asked for it, so its tests see it on every machine.
     ASSERT_EQ(player.history().size(), 2u);
@@ -151,7 +142,7 @@ TEST(SoundPlayer, FileThatIsNotAudioIsSilentAndLogged)
         rt::SoundPlayer player;
         EXPECT_FALSE(player.load("broken", file.string()));
         player.play("broken");
-        EXPECT_TRUE(playingChannels().empty());
+        EXPECT_TRUE(player.playingChannels().empty());
     }
     std::filesystem::remove(file);
     EXPECT_EQ(log.count(file.string()), 1u);
@@ -175,7 +166,7 @@ TEST(SoundPlayer, UnknownIdIsSilentUnrecordedAndLoggedOnce)
     player.play("tuoch");
     player.play("tuoch");
     EXPECT_TRUE(player.history().empty());
-    EXPECT_TRUE(playingChannels().empty());
+    EXPECT_TRUE(player.playingChannels().empty());
     EXPECT_EQ(log.count("tuoch"), 1u);
 }
 
@@ -226,12 +217,12 @@ TEST(SoundPlayer, OverlappingPlaysOfOneEffectKeepTheirOwnVolumes)
     ASSERT_TRUE(player.load("bell", "sfx/bell.mp3"));
     player.play("bell", 0.25);
     player.play("bell", 1.0);
-    std::vector<int> channels = playingChannels();
+    std::vector<int> channels = player.playingChannels();
     ASSERT_EQ(channels.size(), 2u);
     std::multiset<int> volumes { Mix_Volume(channels[0], -1), Mix_Volume(channels[1], -1) };
     EXPECT_EQ(volumes, (std::multiset<int> { 32, MIX_MAX_VOLUME }));
     player.stopAll();
-    EXPECT_TRUE(playingChannels().empty());
+    EXPECT_TRUE(player.playingChannels().empty());
 }
 
 TEST(SoundPlayer, MuteSilencesPlayingEffectsAndStopsRecording)
@@ -239,16 +230,16 @@ TEST(SoundPlayer, MuteSilencesPlayingEffectsAndStopsRecording)
     rt::SoundPlayer player;
     ASSERT_TRUE(player.load("bell", "sfx/bell.mp3"));
     player.play("bell", 0.6);
-    EXPECT_EQ(playingChannels().size(), 1u);
+    EXPECT_EQ(player.playingChannels().size(), 1u);
     player.setMuted(true);
     EXPECT_TRUE(player.muted());
-    EXPECT_TRUE(playingChannels().empty());
+    EXPECT_TRUE(player.playingChannels().empty());
     player.play("bell", 0.6);
-    EXPECT_TRUE(playingChannels().empty());
+    EXPECT_TRUE(player.playingChannels().empty());
     EXPECT_EQ(player.history().size(), 1u);
     player.setMuted(false);
     player.play("bell", 0.3);
-    EXPECT_EQ(playingChannels().size(), 1u);
+    EXPECT_EQ(player.playingChannels().size(), 1u);
     ASSERT_EQ(player.history().size(), 2u);
     EXPECT_DOUBLE_EQ(player.history().back().volume, 0.3);
 }
@@ -259,7 +250,7 @@ TEST(SoundPlayer, ABurstBeyondTheChannelsDropsEffectsButRecordsThem)
     ASSERT_TRUE(player.load("bell", "sfx/bell.mp3"));
     for (int i = 0; i < 40; ++i)
         player.play("bell", 0.1);
-    EXPECT_EQ(playingChannels().size(), std::size_t(Mix_AllocateChannels(-1)));
+    EXPECT_EQ(player.playingChannels().size(), std::size_t(Mix_AllocateChannels(-1)));
     EXPECT_GE(Mix_AllocateChannels(-1), 16);
     EXPECT_EQ(player.history().size(), 40u);
 }
@@ -299,7 +290,7 @@ TEST(SoundPlayer, TheDeviceClosesWhileSilentAndWhatComesNextOpensItFirst)
 
     player.play("bell", 0.5);
     EXPECT_TRUE(player.deviceOpen());
-    EXPECT_EQ(playingChannels().size(), 1u) << "the first effect after the pause sounds";
+    EXPECT_EQ(player.playingChannels().size(), 1u) << "the first effect after the pause sounds";
     player.stopAll();
 
     struct Case {
@@ -318,7 +309,7 @@ TEST(SoundPlayer, TheDeviceClosesWhileSilentAndWhatComesNextOpensItFirst)
         ASSERT_TRUE(player.closeDeviceIfSilent());
         c.load(player);
         player.play("fx");
-        EXPECT_EQ(playingChannels().size(), 1u);
+        EXPECT_EQ(player.playingChannels().size(), 1u);
         EXPECT_DOUBLE_EQ(player.durationSeconds("fx"), reference.durationSeconds("touch"));
     }
     EXPECT_EQ(log.count("sound:"), 0u);
