@@ -6,6 +6,7 @@
 #include "game/qzBlock.h"
 #include "game/qzGame.h"
 #include "map/qzMap.h"
+#include "robot/RobotPlayer.h"
 #include "runtime/Clip.h"
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
@@ -22,16 +23,7 @@ namespace {
 
 std::weak_ptr<qz::qzMain> g_main;
 
-// Shown, on the stage and fully faded in, itself and every ancestor (as the robot player judges).
-bool settled(const rt::DisplayObject* o)
-{
-    if (!o || !o->onStage())
-        return false;
-    for (const rt::DisplayObject* p = o; p; p = p->parent())
-        if (!p->visible || p->alpha < 0.999)
-            return false;
-    return true;
-}
+using robot::settled;
 
 nlohmann::json rectOf(const rt::DisplayObject* o, double k)
 {

@@ -30,6 +30,16 @@
 
 namespace robot {
 
+bool settled(const rt::DisplayObject* o)
+{
+    if (!o || !o->onStage())
+        return false;
+    for (const rt::DisplayObject* p = o; p; p = p->parent())
+        if (!p->visible || p->alpha < 0.999)
+            return false;
+    return true;
+}
+
 namespace {
 
 constexpr int kTouchId = 7;
@@ -41,16 +51,6 @@ rt::Point centreOf(const rt::DisplayObject& o)
     return o.parent() ? o.parent()->localToGlobal(c) : c;
 }
 
-// Shown, on the stage and fully faded in, itself and every ancestor.
-bool settled(const rt::DisplayObject* o)
-{
-    if (!o || !o->onStage())
-        return false;
-    for (const rt::DisplayObject* p = o; p; p = p->parent())
-        if (!p->visible || p->alpha < 0.999)
-            return false;
-    return true;
-}
 
 std::string kindName(qz::qzGame::Kind kind)
 {

@@ -28,6 +28,10 @@ class qzMain;
 
 namespace robot {
 
+// Shown, on the stage and fully faded in, itself and every ancestor: what the robot waits for
+// before it touches something (the browser's test probe judges by it too).
+bool settled(const rt::DisplayObject* o);
+
 class RobotPlayer {
 public:
     // `print` receives each output line (without a line end).
