@@ -3,6 +3,7 @@
 #include "app/qzSoundTable.h"
 #include "engagement/qzAnalytics.h"
 #include "runtime/AppLifecycle.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Clock.h"
 #include "runtime/DebugConsole.h"
 #include "runtime/Device.h"
@@ -18,7 +19,6 @@
 #include "ui/qzMessage.h"
 #include "ui/qzUtils.h"
 
-#include <cctype>
 #include <cmath>
 
 namespace qz {
@@ -264,9 +264,7 @@ void qzMain::initAnalytics()
     info.screenWidth = m_rt.stage.stageWidth();
     info.screenHeight = m_rt.stage.stageHeight();
     // The measurement protocol writes languages in lower case ("en-us").
-    info.language = m_rt.device.locale();
-    for (auto& c : info.language)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    info.language = rt::lowerAscii(m_rt.device.locale());
     info.runtimeVersion = m_rt.device.runtimeVersion();
     m_analytics->setSystemInfo(info);
     trackView("Main");

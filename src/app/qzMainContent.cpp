@@ -4,6 +4,7 @@
 // from what is already loaded, so a retry repeats exactly the step that failed.
 #include "qzMain.h"
 
+#include "runtime/AsciiCase.h"
 #include "runtime/Http.h"
 #include "runtime/Log.h"
 #include "state/StoredJson.h"
@@ -12,7 +13,6 @@
 #include "ui/qzUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <utility>
 #include <charconv>
@@ -36,9 +36,7 @@ constexpr const char* kNoStatementsFailure = "We could not find any statements. 
 
 bool isWebAddress(const std::string& url)
 {
-    std::string scheme = url.substr(0, url.find(':'));
-    for (auto& c : scheme)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string scheme = rt::lowerAscii(std::string_view(url).substr(0, url.find(':')));
     return (scheme == "http" || scheme == "https") && url.compare(scheme.size(), 3, "://") == 0;
 }
 
@@ -468,10 +466,7 @@ void qzMain::createLevelStatements()
 std::string qzMain::getThought(bool isPositive)
 {
     qzAppState& s = *m_appState;
-    std::string code = s.gender;
-    for (auto& c : code)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    bool female = s.hasGenders && code == "f";
+    bool female = s.hasGenders && rt::lowerAscii(s.gender) == "f";
     Thought thought = bank.getThought(isPositive, female, m_rt.random);
     s.CURRENT_IS_POSITIVE = thought.positive;
     s.CURRENT_TOPIC = thought.topic;

@@ -13,14 +13,13 @@
 #include "rounds/qzGameSelectPositive.h"
 #include "rounds/qzGameSelectToolbox.h"
 #include "rounds/qzGameWaves.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/NumberText.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Utf8.h"
 #include "state/qzAppState.h"
 #include "ui/qzMessage.h"
 
-#include <cctype>
-#include <charconv>
 
 namespace qz {
 
@@ -30,13 +29,6 @@ constexpr uint32_t kTipBeforeColor = 0xD0E076;
 constexpr uint32_t kNoStarsColor = 0xF05822;
 constexpr uint32_t kTipAfterColor = 0xE5B031;
 constexpr uint32_t kAssessmentColor = 0xDDDDDD;
-
-std::string lower(std::string text)
-{
-    for (auto& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // A typed name as it is stored: without control characters, at most 40 code points.
 std::string cleanTypedName(const std::string& name)
@@ -63,16 +55,6 @@ void setAttribute(pugi::xml_node node, const char* name, int value)
     if (!a)
         a = node.append_attribute(name);
     a.set_value(value);
-}
-
-// Six hexadecimal digits, RRGGBB; anything else gives the fallback.
-uint32_t hexColour(const std::string& text, uint32_t fallback)
-{
-    uint32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value > 0xFFFFFF)
-        return fallback;
-    return value;
 }
 
 } // namespace
@@ -144,7 +126,7 @@ bool qzMain::isAssessmentLevel() const { return m_appState && isAssessmentLevel(
 
 bool qzMain::isAssessmentLevel(int level) const
 {
-    return lower(getLevelData(level, "is assessment")) == "yes" || lower(getLevelData(level, "game type")) == "assessment";
+    return rt::lowerAscii(getLevelData(level, "is assessment")) == "yes" || rt::lowerAscii(getLevelData(level, "game type")) == "assessment";
 }
 
 // --- The end of a round --------------------------------------------------------------------
@@ -361,7 +343,7 @@ void qzMain::createLevelLimitMessage()
     if (s.DAILY_LEVELS_PLAYED >= limit) {
         s.DAILY_LEVELS_PLAYED = 0;
         // 000000 is black; only a cell that is no colour gives the default backdrop.
-        uint32_t colour = hexColour(getAppText("levels rec tipcolor", true), qzMessage::kDefaultColor);
+        uint32_t colour = cellColour(getAppText("levels rec tipcolor", true), qzMessage::kDefaultColor);
         createMessage(getAppText("levels rec tip", true), [this] { createMap(); }, colour, getAppText("b ok"));
     } else {
         createMap();

@@ -1,8 +1,9 @@
 #include "qzContent.h"
 
+#include "CellNumber.h"
+
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace qz {
 
@@ -146,12 +147,7 @@ std::string qzContent::getLevelData(int level, const std::string& column) const
 
 uint32_t qzContent::getLevelColor(int level) const
 {
-    std::string cell = getLevelData(level, "color");
-    uint32_t value = 0;
-    auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value, 16);
-    if (ec != std::errc() || end != cell.data() + cell.size() || cell.empty())
-        return 0;
-    return value & 0xFFFFFF;
+    return cellColour(getLevelData(level, "color"), 0x000000);
 }
 
 int qzContent::findMaxTopics()

@@ -2,6 +2,7 @@
 
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
+#include "runtime/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,12 +10,6 @@
 namespace qz {
 
 namespace {
-
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 std::string upper(std::string s)
 {
@@ -41,7 +36,7 @@ std::vector<std::string> levelTopicNames(const qzContent& content, int level, bo
     }
     std::vector<std::string> names;
     for (auto& cell : cells) {
-        std::string name = lower(cell);
+        std::string name = rt::lowerAscii(cell);
         if (!isSet(cell))
             continue;
         names.push_back(name);
@@ -101,10 +96,10 @@ LevelStatementsSetup qzStatementBank::createLevelStatements(const qzContent& con
     if (isAssessmentLevel) {
         std::string assessTopic = content.getLevelData(level, "Assess topic");
         if (isSet(assessTopic))
-            setup.assessmentTopic = lower(assessTopic);
+            setup.assessmentTopic = rt::lowerAscii(assessTopic);
         std::vector<PoolEntry> extras;
         for (auto& row : m_statements) {
-            std::string topic = lower(row.topic);
+            std::string topic = rt::lowerAscii(row.topic);
             std::vector<PoolEntry>* into = !setup.assessmentTopic.empty() && topic == setup.assessmentTopic ? &assessment_statements
                 : isLevelTopic(topic)                                                                     ? &extras
                                                                                                           : nullptr;
@@ -128,7 +123,7 @@ LevelStatementsSetup qzStatementBank::createLevelStatements(const qzContent& con
     } else if (!gatewayPath) {
         bool mix = content.getLevelData(level, "is mix") == "yes";
         for (auto& row : m_statements) {
-            std::string topic = lower(row.topic);
+            std::string topic = rt::lowerAscii(row.topic);
             if (!mix && !isLevelTopic(topic))
                 continue;
             if (!row.negativeMale.empty())

@@ -6,6 +6,7 @@
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
 #include "game/qzBlock.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Clock.h"
 #include "runtime/Device.h"
 #include "runtime/Shape.h"
@@ -23,13 +24,6 @@ namespace qz {
 namespace {
 
 constexpr uint32_t kMessageRing = 0x2F2933;
-
-std::string lower(std::string text)
-{
-    for (auto& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // Places an object so that the middle of its bounds lies on a point of its parent.
 void centreOn(rt::DisplayObject& object, double cx, double cy)
@@ -136,7 +130,7 @@ void qzGame::addLevelColourBackground()
 
 void qzGame::addIcons()
 {
-    bool wanted = lower(main.getAppText("show icons", true)) == "yes";
+    bool wanted = rt::lowerAscii(main.getAppText("show icons", true)) == "yes";
     if (!wanted || isSelectionGame() || isAssessmentLevel())
         return;
     const art::ArtLibrary& library = main.artLibrary();

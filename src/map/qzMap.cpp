@@ -4,6 +4,7 @@
 #include "art/qzMapPositionInd.h"
 #include "art/qzMapSegment.h"
 #include "map/qzMapRules.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Clip.h"
 #include "runtime/Input.h"
 #include "runtime/Shape.h"
@@ -107,8 +108,7 @@ void qzMap::createSegments()
     for (int level : m_shownLevels) {
         Level& info = m_levels[size_t(level)];
         info.major = isYes(main.getLevelData(level, "is major"));
-        std::string gameType = main.getLevelData(level, "game type");
-        std::transform(gameType.begin(), gameType.end(), gameType.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::string gameType = rt::lowerAscii(main.getLevelData(level, "game type"));
         info.assessment = isYes(main.getLevelData(level, "is assessment")) || gameType == "assessment";
         info.number = info.assessment ? std::string() : std::to_string(number);
         info.segment = createSegment(level, info, isPlayable(level));

@@ -3,17 +3,16 @@
 #include "art/qzMapSegment.h"
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
+#include "runtime/AsciiCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace qz {
 
 bool isYes(std::string_view cell)
 {
-    return cell.size() == 3 && std::tolower(static_cast<unsigned char>(cell[0])) == 'y'
-        && std::tolower(static_cast<unsigned char>(cell[1])) == 'e' && std::tolower(static_cast<unsigned char>(cell[2])) == 's';
+    return rt::equalsIgnoringAsciiCase(cell, "yes");
 }
 
 bool isLevelShown(std::string_view isRelevancy, std::string_view relevancyGroup, const std::vector<std::string>& answeredYes)

@@ -1,12 +1,12 @@
 #include "DebugConsole.h"
 
+#include "AsciiCase.h"
 #include "Log.h"
 #include "Shape.h"
 #include "Stage.h"
 #include "TextField.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace rt {
 
@@ -18,14 +18,6 @@ constexpr uint32_t kBackgroundColor = 0x000000;
 constexpr double kBackgroundAlpha = 0.7;
 constexpr uint32_t kTextColor = 0xFFFFFF;
 constexpr double kMinSide = 8 * kPadding; // a box squeezed further would show no text at all
-
-std::string lowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 } // namespace
 

@@ -1,12 +1,12 @@
 #include "Http.h"
 
+#include "AsciiCase.h"
 #include "Utf8.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <chrono>
 #include <deque>
 #include <limits>
@@ -188,12 +188,6 @@ int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
     return 0;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
-}
-
 // Configures the easy handle; returns an error text when the request cannot be sent at all.
 std::string configure(Transfer& transfer, const HttpRequest& request)
 {
@@ -233,7 +227,7 @@ std::string configure(Transfer& transfer, const HttpRequest& request)
     bool hasExpect = false;
     for (const auto& [name, value] : request.headers) {
         std::string line = name + ": " + value;
-        hasExpect = hasExpect || equalsIgnoringCase(name, "Expect");
+        hasExpect = hasExpect || equalsIgnoringAsciiCase(name, "Expect");
         transfer.headers = curl_slist_append(transfer.headers, line.c_str());
     }
 

@@ -1,5 +1,7 @@
 #include "OutsideAddress.h"
 
+#include "AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -35,13 +37,6 @@ std::string encodePart(std::string_view part, std::string_view keep)
             out += kHex[u & 0xF];
         }
     }
-    return out;
-}
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return out;
 }
 
@@ -84,7 +79,7 @@ std::string mailAddress(std::string_view rest)
         size_t end = std::min(query.find('&', start), query.size());
         std::string_view field = query.substr(start, end - start);
         size_t eq = field.find('=');
-        std::string name = lower(field.substr(0, eq));
+        std::string name = lowerAscii(field.substr(0, eq));
         if ((name == "subject" || name == "body") && eq != std::string_view::npos)
             kept.push_back(name + "=" + encodePart(field.substr(eq + 1), ":/?@,"));
         start = end + 1;
@@ -102,7 +97,7 @@ std::optional<std::string> outsideAddress(std::string_view address)
     size_t colon = address.find(':');
     if (colon == std::string_view::npos)
         return std::nullopt;
-    const std::string scheme = lower(address.substr(0, colon));
+    const std::string scheme = lowerAscii(address.substr(0, colon));
     std::string_view rest = address.substr(colon + 1);
     if (scheme == "http" || scheme == "https") {
         if (rest.size() < 3 || rest.substr(0, 2) != "//" || rest[2] == '/')

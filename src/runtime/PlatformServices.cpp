@@ -1,12 +1,12 @@
 #include "PlatformServices.h"
 
+#include "AsciiCase.h"
 #include "Log.h"
 #include "OutsideAddress.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 
 namespace rt {
@@ -18,10 +18,7 @@ std::string lowerScheme(const std::string& url)
     size_t colon = url.find(':');
     if (colon == std::string::npos)
         return {};
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-        [](unsigned char c) { return char(std::tolower(c)); });
-    return scheme;
+    return lowerAscii(std::string_view(url).substr(0, colon));
 }
 
 } // namespace

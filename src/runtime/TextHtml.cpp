@@ -1,5 +1,6 @@
 #include "TextHtml.h"
 
+#include "AsciiCase.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -11,17 +12,10 @@ namespace rt {
 
 namespace {
 
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-}
-
 // The value of attribute `name` in a tag's inside ("font color='#ff0000' size=3"), quoted or not.
 std::optional<std::string> attribute(std::string_view tag, std::string_view name)
 {
-    std::string low = lower(tag);
+    std::string low = lowerAscii(tag);
     size_t at = 0;
     while ((at = low.find(name, at)) != std::string::npos) {
         size_t after = at + name.size();
@@ -192,7 +186,7 @@ std::vector<TextRun> parseTextHtml(std::string_view html)
         size_t nameEnd = 0;
         while (nameEnd < inside.size() && std::isalnum(static_cast<unsigned char>(inside[nameEnd])))
             ++nameEnd;
-        std::string name = lower(inside.substr(0, nameEnd));
+        std::string name = lowerAscii(inside.substr(0, nameEnd));
         if (name == "br") {
             out.lineBreak();
         } else if (name == "p") {

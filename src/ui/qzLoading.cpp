@@ -1,6 +1,7 @@
 #include "qzLoading.h"
 
 #include "app/qzMain.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Device.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Shape.h"
@@ -94,9 +95,7 @@ std::string toUpperText(const std::string& utf8)
 
 std::string toUpperText(const std::string& utf8, const std::string& localeName)
 {
-    std::string language = localeName.substr(0, localeName.find_first_of("-_"));
-    for (auto& c : language)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string language = rt::lowerAscii(std::string_view(localeName).substr(0, localeName.find_first_of("-_")));
     if (language != "tr" && language != "az")
         return toUpperText(utf8);
     // An ASCII 'i' byte is never part of a longer UTF-8 sequence.

@@ -13,23 +13,8 @@
 #include "state/qzAppState.h"
 #include "ui/qzUtils.h"
 
-#include <charconv>
 
 namespace qz {
-
-namespace {
-
-// Six hexadecimal digits; an empty or malformed cell is black.
-uint32_t bandColour(const std::string& cell)
-{
-    uint32_t value = 0;
-    auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value, 16);
-    if (cell.empty() || ec != std::errc() || end != cell.data() + cell.size() || value > 0xFFFFFF)
-        return 0x000000;
-    return value;
-}
-
-} // namespace
 
 std::vector<uint32_t> qzMessage::scaleColours(const std::vector<int>& r, const std::vector<uint32_t>& c)
 {
@@ -69,8 +54,9 @@ void qzMessage::createAssessmentScale()
     for (size_t i = 0; i < 4; ++i)
         r.push_back(i < cells.size() ? cellWhole(cells[i]) : (r.empty() ? 0 : r.back()));
     std::vector<uint32_t> bands;
+    // An empty or malformed cell is black.
     for (const char* column : { "as color low", "as color mid", "as color high", "as color max" })
-        bands.push_back(bandColour(main.getLevelData(level, column)));
+        bands.push_back(cellColour(main.getLevelData(level, column), 0x000000));
     std::vector<uint32_t> colours = scaleColours(r, bands);
 
     const double W = main.runtime().stage.stageWidth();

@@ -1,6 +1,7 @@
 #include "contentcheck/CellValues.h"
 
 #include "content/qzContent.h"
+#include "runtime/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,12 +18,6 @@ std::string trimmed(std::string_view text)
     while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
     return std::string(text);
-}
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
 }
 
 std::optional<double> numberIn(std::string_view cell)
@@ -101,7 +96,7 @@ size_t editDistance(std::string_view a, std::string_view b)
 
 std::string likelyMeant(std::string_view cell, const std::vector<std::string>& candidates)
 {
-    std::string word = lowerCase(trimmed(cell));
+    std::string word = rt::lowerAscii(trimmed(cell));
     std::string best;
     size_t bestDistance = 3;
     for (auto& candidate : candidates) {

@@ -9,7 +9,6 @@
 namespace qzcheck {
 
 std::string trimmed(std::string_view text);
-std::string lowerCase(std::string text);
 // A decimal number, spaces around it allowed; nothing else in the cell.
 std::optional<double> numberIn(std::string_view cell);
 std::optional<long> wholeNumberIn(std::string_view cell);

@@ -3,6 +3,7 @@
 #include "contentcheck/Checks.h"
 #include "contentcheck/ContentIndex.h"
 #include "rounds/qzGameAssessQuiz.h"
+#include "runtime/AsciiCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +41,10 @@ void checkGameType(const LevelView& v)
     std::string type = v.get("game type");
     if (!isSet(type) || std::find(known.begin(), known.end(), type) != known.end())
         return;
-    if (lowerCase(trimmed(type)) == "regular" || lowerCase(trimmed(type)) == "plain")
+    if (rt::lowerAscii(trimmed(type)) == "regular" || rt::lowerAscii(trimmed(type)) == "plain")
         return; // the usual words for the plain block game
     std::string meant = likelyMeant(type, known);
-    if (!meant.empty() && meant == lowerCase(trimmed(type))) {
+    if (!meant.empty() && meant == rt::lowerAscii(trimmed(type))) {
         v.warning("game type", "The game type is compared exactly, so " + quoted(type) + " plays the plain block game; write " + quoted(meant) + ".");
     } else if (!meant.empty()) {
         v.error("game type", "The game type " + quoted(type) + " is none of blocks, assessment, quiz, waves, so the trainee gets the plain block "
@@ -81,7 +82,7 @@ void checkYesNoCells(const LevelView& v, bool assessment)
         std::string cell = v.get(c.name);
         if (!isSet(cell) || cell == c.word)
             continue;
-        std::string word = lowerCase(trimmed(cell));
+        std::string word = rt::lowerAscii(trimmed(cell));
         const std::string other = std::string(c.word) == "yes" ? "no" : "yes";
         if (word != "yes" && word != "no")
             v.warning(c.name, quoted(cell) + " is neither yes nor no. Only " + quoted(c.word) + (c.exact ? " (written exactly so) " : " ") + c.does
@@ -137,7 +138,7 @@ void checkPlainRoundColumns(const LevelView& v, bool assessment)
 
     std::string end = v.get("end game");
     if (!assessment && isSet(end) && end != "no" && end != "mem" && end != "toolbox") {
-        std::string word = lowerCase(trimmed(end));
+        std::string word = rt::lowerAscii(trimmed(end));
         std::string meant = word == "memory" ? "mem" : word == "none" ? "no" : likelyMeant(end, { "mem", "toolbox", "no" });
         v.error("end game", quoted(end) + " is none of no, mem, toolbox (written exactly so): after the level is won the trainee gets neither the "
                 "memory game nor the toolbox game, only the result" + (meant.empty() ? std::string(".") : ". It is probably meant as " + quoted(meant) + "."));
@@ -329,7 +330,7 @@ void checkHeader(const ParsedTable& levels, bool anyAssessment, bool anyQuiz, Fi
 void checkTopicColumns(const ParsedTable& levels, int maxTopics, FindingCollector& findings)
 {
     for (auto& name : levels.table.header) {
-        std::string lower = lowerCase(name);
+        std::string lower = rt::lowerAscii(name);
         if (lower.rfind("topic", 0) != 0 || lower == "topics")
             continue;
         auto number = wholeNumberIn(trimmed(lower.substr(5)));

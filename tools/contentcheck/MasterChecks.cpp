@@ -1,6 +1,7 @@
 #include "contentcheck/CellValues.h"
 #include "contentcheck/Checks.h"
 #include "contentcheck/ContentIndex.h"
+#include "runtime/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,7 +73,7 @@ std::optional<std::pair<std::string, std::string>> unreportedLanguage(const std:
 {
     if (code.empty())
         return std::nullopt;
-    std::string lower = lowerCase(trimmed(code));
+    std::string lower = rt::lowerAscii(trimmed(code));
     std::string base = lower.substr(0, lower.find_first_of("-_ "));
     auto mapped = reportedAs().find(base);
     std::string likely = mapped != reportedAs().end() ? mapped->second : base;
@@ -143,7 +144,7 @@ void checkGenders(const ParsedTable& master, MasterRowContext& ctx, FindingColle
     for (auto& code : ctx.genders) {
         if (trimmed(code) == code)
             continue;
-        bool female = lowerCase(trimmed(code)) == "f";
+        bool female = rt::lowerAscii(trimmed(code)) == "f";
         findings.add(female ? Severity::Error : Severity::Warning, master.name, ctx.row, "genders",
             "The gender code " + quoted(code) + " has a space before or after it; the app does not remove spaces"
                 + (female ? ", so it is not the code F and female users are shown the male forms." : ".")
@@ -176,7 +177,7 @@ void checkSettingValues(const ParsedTable& master, const MasterRowContext& ctx, 
         if (!content.hasAppText(sw.key))
             continue;
         std::string cell = content.appText(sw.key);
-        std::string word = lowerCase(trimmed(cell));
+        std::string word = rt::lowerAscii(trimmed(cell));
         if (std::find(sw.on.begin(), sw.on.end(), cell) != sw.on.end() || word == "no" || word == "0" || (sw.anyCase && word == "yes"))
             continue;
         std::string on = quoted(sw.on.front()) + (sw.on.size() > 1 && sw.on[1] == "1" ? " or \"1\"" : "");
@@ -226,7 +227,7 @@ std::vector<size_t> checkMasterTable(const ParsedTable& master, const std::strin
             appRows.push_back(i);
             continue;
         }
-        if (lowerCase(qz::stripQuotes(trimmed(id))) == lowerCase(bundleId))
+        if (rt::lowerAscii(qz::stripQuotes(trimmed(id))) == rt::lowerAscii(bundleId))
             findings.error(master.name, master.rowOf(i), idColumn,
                 "This row looks meant for the app " + quoted(bundleId) + ", but its identifier " + quoted(id)
                     + " is not written exactly so (quotes and capitals count), and the app ignores the row.");

@@ -1,6 +1,7 @@
 #include "contentcheck/ParsedTable.h"
 
 #include "contentcheck/FindingCollector.h"
+#include "runtime/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,14 +9,6 @@
 namespace qzcheck {
 
 namespace {
-
-std::string lowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 bool isAddress(const std::string& name) { return name.starts_with("http://") || name.starts_with("https://"); }
 
@@ -46,12 +39,12 @@ TextKind kindOfText(std::string_view text)
         return TextKind::Empty;
     // A table's first cell never opens with a tag; a page always does, after at most a byte order
     // mark and white space.
-    std::string head = lowerAscii(text.substr(start, 4096));
+    std::string head = rt::lowerAscii(text.substr(start, 4096));
     bool html = head.starts_with("<!doctype html") || head.starts_with("<html") || head.starts_with("<head") || head.starts_with("<body")
         || (head.starts_with("<") && head.find("<html") != std::string::npos);
     if (!html)
         return TextKind::Table;
-    std::string page = lowerAscii(text);
+    std::string page = rt::lowerAscii(text);
     for (const char* sign : { "accounts.google.com", "sign in", "signin", "log in", "login", "type=\"password\"" })
         if (page.find(sign) != std::string::npos)
             return TextKind::SignInPage;

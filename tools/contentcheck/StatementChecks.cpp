@@ -2,6 +2,7 @@
 #include "contentcheck/CellValues.h"
 #include "contentcheck/Checks.h"
 #include "rounds/qzGameAssessQuiz.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Device.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ void checkLevelStatements(const ParsedTable& levels, const ParsedTable& statemen
     bank.setStatements(statements.table);
     std::set<std::string> bankTopics;
     for (auto& s : bank.statements())
-        bankTopics.insert(lowerCase(s.topic));
+        bankTopics.insert(rt::lowerAscii(s.topic));
     // A new user's toolbox is empty, and the toolbox topic then plays like any other topic.
     const std::vector<std::string> emptyToolbox;
     rt::Random random(1);
@@ -147,7 +148,7 @@ void checkLevelStatements(const ParsedTable& levels, const ParsedTable& statemen
             std::string topic = content.getLevelData(level, column);
             if (!isSet(topic))
                 continue;
-            std::string name = lowerCase(topic);
+            std::string name = rt::lowerAscii(topic);
             if (name == "toolbox")
                 playsToolbox = true;
             else if (!bankTopics.count(name))
@@ -157,7 +158,7 @@ void checkLevelStatements(const ParsedTable& levels, const ParsedTable& statemen
             std::string topic = content.getLevelData(level, "Assess topic");
             if (!isSet(topic))
                 findings.error(levels.name, row, "Assess topic", "The assessment level has no topic of its own, so no answer changes its score.");
-            else if (!bankTopics.count(lowerCase(topic)))
+            else if (!bankTopics.count(rt::lowerAscii(topic)))
                 findings.error(levels.name, row, "Assess topic", "No statement has the assessment topic " + quoted(topic) + ", so no answer changes the score.");
         }
 
