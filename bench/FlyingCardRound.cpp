@@ -1,6 +1,6 @@
 #include "FlyingCardRound.h"
 
-#include "game/qzBlock.h"
+#include "rounds/qzBlock.h"
 #include "runtime/Tween.h"
 
 namespace bench {

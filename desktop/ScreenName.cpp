@@ -1,7 +1,7 @@
 #include "ScreenName.h"
 
 #include "app/qzMain.h"
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 #include "map/qzMap.h"
 #include "runtime/Clip.h"
 #include "ui/qzMessage.h"

@@ -3,8 +3,8 @@
 #include "WebLoop.h"
 
 #include "app/qzMain.h"
-#include "game/qzBlock.h"
-#include "game/qzGame.h"
+#include "rounds/qzBlock.h"
+#include "rounds/qzGame.h"
 #include "map/qzMap.h"
 #include "robot/RobotPlayer.h"
 #include "runtime/Clip.h"

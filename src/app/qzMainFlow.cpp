@@ -5,9 +5,9 @@
 
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
-#include "game/qzGame.h"
-#include "game/qzGameAssessment.h"
-#include "game/qzGameBlocks.h"
+#include "rounds/qzGame.h"
+#include "rounds/qzGameAssessment.h"
+#include "rounds/qzGameBlocks.h"
 #include "rounds/qzAgeGenderView.h"
 #include "rounds/qzGameAssessQuiz.h"
 #include "rounds/qzGameSelectPositive.h"

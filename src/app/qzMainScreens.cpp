@@ -3,9 +3,9 @@
 // direct child of the main object; the last child is on top, and only the menu button is moved.
 #include "app/qzMain.h"
 
-#include "art/bMenu.h"
+#include "art/bMenuArt.h"
 #include "content/CellNumber.h"
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 #include "map/qzMap.h"
 #include "rounds/qzGameSelectMood.h"
 #include "runtime/Clip.h"

@@ -1,7 +1,7 @@
 #include "qzAgeGenderView.h"
 
 #include "app/qzMain.h"
-#include "art/qzAgeGenderView.h"
+#include "art/qzAgeGenderViewArt.h"
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
 #include "runtime/Clip.h"

@@ -2,7 +2,7 @@
 // The intake view: the user sets an age with a minus and a plus button, types a name when the
 // content asks for one, and taps one of three gender buttons, which ends the screen. The gender
 // chooses the grammatical form of the statements; age and name travel with the research records.
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 
 #include "runtime/Scheduler.h"
 

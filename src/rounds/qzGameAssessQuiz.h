@@ -2,7 +2,7 @@
 // The quiz round: a rating questionnaire. The level's question stays at the top; below it one
 // statement at a time with a row of numbered (or pictured) answer options. One tap answers; the
 // option's number, signed by the statement's polarity, is added to a running score.
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // The mood check-in: a question and a row of five faces, of which the user taps one. The face's
 // digit (1 to 5) is the mood that qzMain stores and that tilts the share of helpful statements in
 // later levels.
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 
 namespace rt {
 class Clip;

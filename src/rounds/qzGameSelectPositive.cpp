@@ -1,7 +1,7 @@
 #include "qzGameSelectPositive.h"
 
 #include "app/qzMain.h"
-#include "game/qzBlock.h"
+#include "rounds/qzBlock.h"
 #include "runtime/Device.h"
 #include "state/qzAppState.h"
 #include "ui/qzUtils.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The memory game after a won level: one helpful statement the user pulled in during the level
 // and two of the level's that were not shown. Picking the one that was shown wins the crown.
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 
 namespace qz {
 

@@ -2,7 +2,7 @@
 
 #include "app/qzMain.h"
 #include "art/qzIconToolbox.h"
-#include "game/qzBlock.h"
+#include "rounds/qzBlock.h"
 #include "runtime/Device.h"
 #include "state/qzAppState.h"
 #include "ui/qzUtils.h"

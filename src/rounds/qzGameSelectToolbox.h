@@ -2,7 +2,7 @@
 // The toolbox game after a won level: up to three of the helpful statements the user just pulled
 // in, and a "none" option. The chosen statement goes into the personal toolbox, from which toolbox
 // levels later draw.
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 
 namespace qz {
 

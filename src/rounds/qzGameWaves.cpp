@@ -4,7 +4,7 @@
 #include "art/qzBubble.h"
 #include "art/qzWaves.h"
 #include "content/CellNumber.h"
-#include "game/qzBlock.h"
+#include "rounds/qzBlock.h"
 #include "runtime/Clip.h"
 #include "runtime/Shape.h"
 #include "runtime/Sound.h"

@@ -4,7 +4,7 @@
 // finger moved over the waves makes bubbles. The round lasts as long as the level's "1 star" limit
 // and ends by itself; the skip button ends it early. Either way it reports once (type "waves") and
 // hands over to qzMain once. Its card cannot be moved: none of the block gestures apply.
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "bMenu.h"
 
 #include "app/qzMain.h"
-#include "art/bMenu.h"
+#include "art/bMenuArt.h"
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
 

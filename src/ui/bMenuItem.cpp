@@ -1,7 +1,7 @@
 #include "bMenuItem.h"
 
 #include "app/qzMain.h"
-#include "art/bMenuItem.h"
+#include "art/bMenuItemArt.h"
 #include "runtime/Clip.h"
 #include "runtime/Scheduler.h"
 #include "runtime/TextField.h"

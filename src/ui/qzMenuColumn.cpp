@@ -1,6 +1,6 @@
 #include "qzMenuColumn.h"
 
-#include "art/bMenuItem.h"
+#include "art/bMenuItemArt.h"
 #include "runtime/Scheduler.h"
 #include "runtime/TextField.h"
 #include "ui/bMenuItem.h"

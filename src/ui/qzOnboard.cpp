@@ -1,7 +1,7 @@
 #include "qzOnboard.h"
 
 #include "app/qzMain.h"
-#include "art/qzOnboard.h"
+#include "art/qzOnboardArt.h"
 #include "runtime/Clip.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"

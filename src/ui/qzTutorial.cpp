@@ -1,7 +1,7 @@
 #include "qzTutorial.h"
 
 #include "app/qzMain.h"
-#include "art/qzTutorial.h"
+#include "art/qzTutorialArt.h"
 #include "runtime/Clip.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"

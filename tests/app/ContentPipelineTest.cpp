@@ -3,7 +3,7 @@
 // genders, a language change and the gateway path.
 #include "PipelineFixture.h"
 
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 #include "map/qzMap.h"
 #include "ui/qzUtils.h"
 

@@ -15,7 +15,7 @@
 #include "SoftwareTarget.h"
 #include "app/qzMain.h"
 #include "content/CsvTable.h"
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 #include "map/qzMap.h"
 #include "runtime/AssetsDirectory.h"
 #include "runtime/TextField.h"

@@ -4,7 +4,7 @@
 // intake is the form of the statements in the next level.
 #include "RoundFixture.h"
 
-#include "game/qzBlock.h"
+#include "rounds/qzBlock.h"
 #include "map/qzMap.h"
 #include "runtime/Clip.h"
 #include "state/qzAppState.h"

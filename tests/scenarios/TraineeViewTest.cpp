@@ -6,8 +6,8 @@
 #include "Picture.h"
 #include "RoundFixture.h"
 
-#include "game/qzBlock.h"
-#include "game/qzGame.h"
+#include "rounds/qzBlock.h"
+#include "rounds/qzGame.h"
 #include "map/qzMap.h"
 #include "rounds/qzAgeGenderView.h"
 #include "runtime/Clip.h"

@@ -3,8 +3,8 @@
 // entry does, the hidden unlock, and the language change with its reload.
 #include "MenuFixture.h"
 
-#include "art/bMenuItem.h"
-#include "game/qzGame.h"
+#include "art/bMenuItemArt.h"
+#include "rounds/qzGame.h"
 #include "map/qzMap.h"
 #include "runtime/Clip.h"
 #include "runtime/DebugConsole.h"

@@ -1,8 +1,8 @@
 #include "RobotPlayer.h"
 
 #include "app/qzMain.h"
-#include "game/qzBlock.h"
-#include "game/qzGame.h"
+#include "rounds/qzBlock.h"
+#include "rounds/qzGame.h"
 #include "map/qzMap.h"
 #include "rounds/qzAgeGenderView.h"
 #include "rounds/qzGameWaves.h"

@@ -3,7 +3,7 @@
 // user slides it off to the left or to the right, or taps one of three answer buttons or one of
 // two arrows. Every answer counts towards the goal; answers to statements of the assessed topic
 // move a running score, which the level flow stores at the end and shows on its scale.
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 
 #include <memory>
 #include <string>

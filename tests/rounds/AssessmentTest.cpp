@@ -2,7 +2,7 @@
 // stored value and the scale in the feedback message.
 #include "RoundFixture.h"
 
-#include "game/qzGameAssessment.h"
+#include "rounds/qzGameAssessment.h"
 #include "runtime/Shape.h"
 #include "state/qzAppState.h"
 #include "ui/qzMessage.h"

@@ -5,7 +5,7 @@
 #include "art/qzIconReject.h"
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
-#include "game/qzBlock.h"
+#include "rounds/qzBlock.h"
 #include "runtime/AsciiCase.h"
 #include "runtime/Clock.h"
 #include "runtime/Device.h"

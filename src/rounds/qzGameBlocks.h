@@ -1,7 +1,7 @@
 #pragma once
 // The block round of "blocks" levels: compact cards that fit their text, and no touch feedback on
 // a held card. Everything else is the plain block round.
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 
 namespace qz {
 

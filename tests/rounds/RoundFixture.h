@@ -8,8 +8,8 @@
 //   round.dragCard({ 0, -400 });
 #include "AppFixture.h"
 
-#include "game/qzBlock.h"
-#include "game/qzGame.h"
+#include "rounds/qzBlock.h"
+#include "rounds/qzGame.h"
 
 #include <httplib.h>
 

@@ -2,7 +2,7 @@
 
 #include "app/qzMain.h"
 #include "art/qzArrow.h"
-#include "game/qzBlock.h"
+#include "rounds/qzBlock.h"
 #include "runtime/Input.h"
 #include "runtime/Shape.h"
 #include "runtime/TouchEvent.h"

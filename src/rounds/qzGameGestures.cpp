@@ -2,8 +2,8 @@
 // a card that came to rest half off the screen, judging where it went, and the tap of the
 // selection rounds.
 #include "app/qzMain.h"
-#include "game/qzBlock.h"
-#include "game/qzGame.h"
+#include "rounds/qzBlock.h"
+#include "rounds/qzGame.h"
 #include "runtime/Clock.h"
 #include "runtime/Input.h"
 #include "runtime/Shape.h"

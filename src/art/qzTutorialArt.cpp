@@ -1,4 +1,4 @@
-#include "qzTutorial.h"
+#include "qzTutorialArt.h"
 
 #include "ClipFactory.h"
 #include "PageArt.h"

@@ -1,4 +1,4 @@
-#include "bMenuItem.h"
+#include "bMenuItemArt.h"
 
 #include "ArtText.h"
 #include "ClipFactory.h"

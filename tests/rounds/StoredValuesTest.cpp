@@ -4,7 +4,7 @@
 #include "RoundFixture.h"
 #include "SharedDirectory.h"
 
-#include "game/qzGameAssessment.h"
+#include "rounds/qzGameAssessment.h"
 #include "state/qzAppState.h"
 
 #include <gtest/gtest.h>

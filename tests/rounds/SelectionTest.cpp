@@ -2,7 +2,7 @@
 // the records.
 #include "RoundFixture.h"
 
-#include "game/qzBlock.h"
+#include "rounds/qzBlock.h"
 #include "runtime/Shape.h"
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"

@@ -1,4 +1,4 @@
-#include "bMenu.h"
+#include "bMenuArt.h"
 
 #include "ArtText.h"
 #include "ClipFactory.h"

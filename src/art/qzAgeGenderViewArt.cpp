@@ -1,4 +1,4 @@
-#include "qzAgeGenderView.h"
+#include "qzAgeGenderViewArt.h"
 
 #include "ArtText.h"
 #include "ClipFactory.h"

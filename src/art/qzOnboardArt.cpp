@@ -1,4 +1,4 @@
-#include "qzOnboard.h"
+#include "qzOnboardArt.h"
 
 #include "ClipFactory.h"
 #include "PageArt.h"

@@ -1,7 +1,7 @@
 #include "qzBlock.h"
 
 #include "app/qzMain.h"
-#include "game/qzGame.h"
+#include "rounds/qzGame.h"
 #include "runtime/Shape.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
