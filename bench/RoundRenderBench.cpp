@@ -1,7 +1,7 @@
 // The real block round at phone resolution (1080 x 1920), drawn whole by the software renderer
 // every frame while a card flies: the app's own round and card (content from a loopback table
 // host, the card thrown by a real touch), tick plus render. Goal: at most 2 ms a frame.
-// bench_screen measures stand-ins of the same composition that also build against older trees.
+// bench_app_screen measures the whole screen as the app shows it, the round at rest.
 //
 // With QZ_SCREENSHOT_DIR set, one frame of the flight is saved there as block_round_real.png.
 #include "FlyingCardRound.h"

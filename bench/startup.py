@@ -9,7 +9,10 @@ Two measurements, each over RUNS runs (default 20), reported as medians:
     (bench/PresentProbe.cpp, built as BUILD_DIR/bench/libqz_present_probe.so); every line is
     timestamped as it arrives on the pipe. Goals: loaded at most 60 ms after exec and at most
     30 ms after the first frame.
-  - `--frames 1`: the wall time of the whole process, exit included. Goal: at most 50 ms.
+  - `--frames 1`: the wall time of the whole process, exit included, each run right after one of
+    a trivial SDL program (BUILD_DIR/bench/qz_trivial_sdl: init, window, renderer, one present,
+    quit, with the launcher's headless settings), so both see the same load. Goal: at most 3
+    times the trivial program.
 
 With --window the load runs in a real X window on a private Xvfb (the system clock drives app
 time, as for a person); without it headless, where app time is stepped 1/60 s a frame and each
@@ -82,6 +85,13 @@ def one_frame(build, data_dir):
     return (time.monotonic() - start) * 1e3
 
 
+def trivial_sdl(build):
+    start = time.monotonic()
+    subprocess.run([os.path.join(build, "bench", "qz_trivial_sdl")],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment(build), check=True)
+    return (time.monotonic() - start) * 1e3
+
+
 def start_xvfb():
     for n in range(140, 200):
         if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
@@ -104,23 +114,26 @@ def main():
     build = args[0]
     runs = int(args[1]) if len(args) > 1 else 20
     xvfb, display = start_xvfb() if window else (None, None)
-    firsts, loads, walls = [], [], []
+    firsts, loads, walls, trivials = [], [], [], []
     with tempfile.TemporaryDirectory() as work:
         for i in range(runs):
             first, loaded = until_loaded(build, os.path.join(work, "load%d" % i), display)
             firsts.append(first)
             loads.append(loaded)
+            trivials.append(trivial_sdl(build))
             walls.append(one_frame(build, os.path.join(work, "frame%d" % i)))
     if xvfb:
         xvfb.kill()
         xvfb.wait()
     median = statistics.median
-    print("runs: %d (medians; min..max), load %s" % (runs, "in an X window" if window else "headless"))
+    print("runs: %d (medians; min..max), load %s; load average %.1f" % (runs, "in an X window" if window else "headless", os.getloadavg()[0]))
     print("exec to first present:            %6.1f ms  (%.1f..%.1f)" % (median(firsts), min(firsts), max(firsts)))
     print("exec to \"All Data loaded.\":       %6.1f ms  (%.1f..%.1f)" % (median(loads), min(loads), max(loads)))
     after = [l - f for f, l in zip(firsts, loads)]
     print("loaded after the first present:   %6.1f ms  (%.1f..%.1f)" % (median(after), min(after), max(after)))
     print("--frames 1 process wall time:     %6.1f ms  (%.1f..%.1f)" % (median(walls), min(walls), max(walls)))
+    print("trivial SDL program, beside it:   %6.1f ms  (%.1f..%.1f)" % (median(trivials), min(trivials), max(trivials)))
+    print("--frames 1 / trivial SDL:         %6.2f" % (median(walls) / median(trivials)))
 
 
 if __name__ == "__main__":
