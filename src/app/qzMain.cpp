@@ -1,6 +1,7 @@
 #include "qzMain.h"
 
 #include "app/qzSoundTable.h"
+#include "content/qzContentLoader.h"
 #include "engagement/qzAnalytics.h"
 #include "runtime/AppLifecycle.h"
 #include "runtime/AsciiCase.h"
@@ -32,8 +33,9 @@ qzMain::qzMain(rt::Runtime& runtime, qzSettings settings)
     , m_art(runtime.assetsDir)
 {
     USE_GATEWAY = m_settings.useGateway;
-    masterKeyURL = m_settings.masterUrl;
-    gatewayURL = m_settings.gatewayUrl;
+    m_loader = std::make_shared<qzContentLoader>(m_rt.http, static_cast<qzContentListener&>(*this), content, bank, m_settings.bundleId, USE_GATEWAY);
+    m_loader->masterKeyURL = m_settings.masterUrl;
+    m_loader->gatewayURL = m_settings.gatewayUrl;
 }
 
 qzMain::~qzMain()
@@ -75,7 +77,7 @@ void qzMain::onAddedToStage()
     m_appState->addOwnFiles([](std::string_view name) {
         return name.starts_with("outbox_") && (name.ends_with(".hit") || name.ends_with(".json")) && name.find('/') == std::string_view::npos;
     });
-    m_appState->initialise([this] { getData(); });
+    m_appState->initialise([this] { m_loader->getData(); });
     startOutbox();
 
     startDebugConsole();
@@ -159,12 +161,9 @@ void qzMain::resetApp()
 void qzMain::reloadAppData()
 {
     removeMap();
-    // The app texts stay until the new master row replaces them.
-    content.clearTables();
-    bank.level_statements = { {}, {} };
-    bank.assessment_statements.clear();
+    m_loader->clearTables();
     removeMenu();
-    getData();
+    m_loader->getData();
 }
 
 // --- Platform ------------------------------------------------------------------------------

@@ -7,23 +7,21 @@
 //   start-up and lifecycle    onAddedToStage, activateApp, deactivateApp, resetApp, reloadAppData
 //   platform                  isIOS, isAndroid, isMobileDevice, getRunningTime, sounds, debug log
 //   screen stack              createMessage, createLoading, doneLoading, createMap, removeMap, ...
-//   content                   getData
+//   content                   the loader's reports (qzMainLoading.cpp), lookups (qzMainLookups.cpp)
 //   telemetry and analytics   trackQZBlock, initAnalytics, trackView, trackEvent
 #include "app/qzSettings.h"
 #include "art/ArtLibrary.h"
 #include "content/qzContent.h"
+#include "content/qzContentListener.h"
 #include "content/qzStatementBank.h"
 #include "engagement/qzBlockRecord.h"
 #include "engagement/qzOutbox.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/Runtime.h"
 
-#include "state/qzKeptTables.h"
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,11 +37,12 @@ namespace qz {
 class bMenu;
 class qzAnalytics;
 class qzAppState;
+class qzContentLoader;
 class qzGame;
 class qzMap;
 class qzMessage;
 
-class qzMain : public rt::DisplayObject {
+class qzMain : public rt::DisplayObject, private qzContentListener {
 public:
     qzMain(rt::Runtime& runtime, qzSettings settings);
     ~qzMain() override;
@@ -150,16 +149,8 @@ public:
     // level is not started. The launcher refuses the option then.
     std::function<void(int level, int totalLevels)> onStartLevelPastTheEnd;
 
-    // Content loading (qzMainContent.cpp).
-    enum class ContentStep { Master, Levels, Statements };
-    void getData();
-    void getCSV(const std::string& url, ContentStep step);
-    void getGatewayData(const std::string& url, const std::string& phase, int level = 0);
-    void onAllDataLoaded();
-    void loadCsvCompleteHandlerKey(const Table& table);
-    void loadCsvCompleteHandlerLevels(const Table& table);
-    void loadCsvCompleteHandlerStatements(const Table& table);
-    void gatewayLoaderCompleteHandler(const std::string& body);
+    // The content pipeline: master, levels, statements, and the gateway's per-level data.
+    qzContentLoader& contentLoader() { return *m_loader; }
 
     // Offline play with the last good content (qzMainOffline.cpp). The tables of a language are
     // kept whenever all three have loaded; a failed load then offers to start with them.
@@ -167,9 +158,8 @@ public:
     bool hasKeptTables() const;
     void startOffline();
     std::string offlineButtonLabel() const;
-    bool isLoadingOffline() const { return m_offlineTables.has_value(); }
 
-    // Content lookups.
+    // Content lookups (qzMainLookups.cpp).
     std::string getAppText(const std::string& key, bool asStored = false) const;
     std::string getLevelData(int level, const std::string& column) const { return content.getLevelData(level, column); }
     uint32_t getLevelColor(int level) const { return content.getLevelColor(level); }
@@ -186,18 +176,6 @@ public:
 
     qzContent content;
     qzStatementBank bank;
-    std::string masterKeyURL;
-    std::string gatewayURL;
-    std::string currentURL;
-    std::string LOADING_PHASE = "MASTER";
-    // Limits of every content request: time without a byte before it counts as an I/O failure,
-    // and the largest body accepted. Tests lower them to reach those failures quickly.
-    long tableIdleTimeoutMs = 10000;
-    size_t tableMaxBodyBytes = 16 * 1024 * 1024;
-    // A table that trickles in below this speed over a whole window fails as a stall, like the
-    // idle time-out: the user gets the data-loading message and its retry instead of waiting for ever.
-    long tableLowSpeedBytesPerSecond = 100;
-    long tableLowSpeedWindowMs = 10000;
 
     // Telemetry and analytics. Both go through the outbox, which keeps every hit on the device
     // until its endpoint has taken it.
@@ -259,15 +237,17 @@ private:
     // Fades a finished round out after a short pause, then calls `then` with it.
     void fadeOutGame(qzGame& game, std::function<void(qzGame*)> then);
 
-    void showLoadFailure(const std::string& text);
-    // What a table's text does once it has arrived, from the network or from the kept tables.
-    void onTableText(ContentStep step, const std::string& body);
-    // A gateway "LEVEL" request failed or answered nothing usable.
-    void levelDataFailed();
-    // Sets TOTAL_LEVELS from the levels just read. With none, they are dropped, `noLevelsLine` is
-    // logged, the failure is shown and the answer is false.
-    bool countLevelsOrFail(const std::string& noLevelsLine);
-    void readMasterTable(const Table& table, bool fellBack);
+    // What the content loader reports (qzMainLoading.cpp).
+    ContentContext contentContext() const override;
+    void contentLog(const std::string& line) override;
+    void contentLoading(bool shown) override;
+    void contentMasterRead(const LanguageList& languages, bool rowFound) override;
+    void contentLanguageFellBack(const std::string& language) override;
+    void contentLevelsRead(int totalLevels) override;
+    void contentFailed(ContentStep step, const std::string& text, bool offerKeptTables) override;
+    // The last step: the first screen, the user id, the menu's entries, the reminders.
+    void contentLoaded(const KeptTables* kept) override;
+    void contentLevelArrived(int level) override;
     void loadSounds();
     void startOutbox();
     qzOutbox::Cancel sendHit(qzOutbox::Channel channel, const std::string& body, qzOutbox::Delivered delivered);
@@ -285,18 +265,11 @@ private:
     std::unique_ptr<qzAnalytics> m_analytics;
     std::shared_ptr<rt::DebugConsole> m_console;
     std::weak_ptr<rt::TextField> m_typingField;
-    uint64_t m_tableRequest = 0;
-    // The texts of this load's tables as they arrived (master, levels, statements).
-    std::string m_tableTexts[3];
-    // Set while the content loads from the kept tables instead of the network.
-    std::optional<KeptTables> m_offlineTables;
+    std::shared_ptr<qzContentLoader> m_loader;
     // The level's round was skipped (a waves round): its result shows one star, as does the
     // selection round that may follow it.
     bool m_skippedRound = false;
     bool m_moodAnsweredThisRun = false;
-    // Levels whose gateway answer has come since the map's: they start with what it gave, even
-    // when that lacks "1 star", since asking again would only bring the same answer without end.
-    std::set<int> m_levelsAnswered;
     static rt::Stage* s_stage;
 };
 

@@ -5,6 +5,7 @@
 
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
+#include "content/qzContentLoader.h"
 #include "rounds/qzGame.h"
 #include "rounds/qzGameAssessment.h"
 #include "rounds/qzGameBlocks.h"
@@ -72,10 +73,9 @@ void qzMain::createLevel(bool skipTutorial)
 {
     qzAppState& s = *m_appState;
     const double tutorialLevel = cellNumber(getAppText("tutorial level", true));
-    const bool loaded = getLevelData(s.CURRENT_LEVEL, "1 star") != kNullCell || m_levelsAnswered.count(s.CURRENT_LEVEL) > 0;
-    if (!loaded && USE_GATEWAY) {
+    if (USE_GATEWAY && !m_loader->isLevelLoaded(s.CURRENT_LEVEL)) {
         CREATE_LEVEL = true;
-        getGatewayData(gatewayURL, "LEVEL", s.CURRENT_LEVEL);
+        m_loader->requestLevel(s.CURRENT_LEVEL);
         return;
     }
     if (!skipTutorial && tutorialLevel == s.CURRENT_LEVEL) {

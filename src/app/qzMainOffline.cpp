@@ -7,6 +7,7 @@
 #include "app/qzMain.h"
 
 #include "content/CsvTable.h"
+#include "content/qzContentLoader.h"
 #include "runtime/Runtime.h"
 #include "state/qzAppState.h"
 #include "ui/qzUtils.h"
@@ -21,11 +22,10 @@ constexpr const char* kOfflineLabel = "Play offline";
 
 void qzMain::keepLoadedTables()
 {
-    const int master = int(ContentStep::Master), levels = int(ContentStep::Levels), statements = int(ContentStep::Statements);
-    if (m_tableTexts[master].empty() || m_tableTexts[levels].empty() || m_tableTexts[statements].empty())
+    std::optional<KeptTables> tables = m_loader->arrivedTables(m_appState->currentLang);
+    if (!tables)
         return; // not a load of all three from the network
-    KeptTables tables { m_appState->currentLang, m_tableTexts[master], m_tableTexts[levels], m_tableTexts[statements] };
-    std::string why = qzKeptTables::keep(m_rt.storage, tables);
+    std::string why = qzKeptTables::keep(m_rt.storage, *tables);
     if (!why.empty())
         logC("The tables are not kept for offline play: " + why + ".");
 }
@@ -43,7 +43,7 @@ void qzMain::startOffline()
         kept = qzKeptTables::read(m_rt.storage, m_appState->defaultLang);
     if (!kept) {
         logC("The kept tables cannot be read; loading from the network again.");
-        getData();
+        m_loader->getData();
         return;
     }
     if (kept->language != m_appState->currentLang) {
@@ -51,14 +51,7 @@ void qzMain::startOffline()
         m_appState->currentLang = kept->language;
         m_appState->reorganise();
     }
-    // Whatever part of the content did arrive this time is replaced by one consistent set.
-    content.clearTables();
-    bank.level_statements = { {}, {} };
-    bank.assessment_statements.clear();
-    for (std::string& text : m_tableTexts)
-        text.clear();
-    m_offlineTables = std::move(kept);
-    getData();
+    m_loader->loadKeptTables(std::move(*kept));
 }
 
 std::string qzMain::offlineButtonLabel() const

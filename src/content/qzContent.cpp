@@ -98,15 +98,33 @@ void qzContent::applyMasterRow(const Table& master, size_t row)
 
 void qzContent::setLevels(const Table& levelTable)
 {
-    levels.clear();
-    levels.reserve(levelTable.rows.size() + 1);
-    levels.push_back({}); // level 0 answers "[null]" for every column
+    std::vector<LevelRecord> records;
+    records.reserve(levelTable.rows.size());
     for (auto& row : levelTable.rows) {
         LevelRecord record;
         for (size_t i = 0; i < row.size() && i < levelTable.header.size(); ++i)
             record.emplace(levelTable.header[i], row[i]);
-        levels.push_back(std::move(record));
+        records.push_back(std::move(record));
     }
+    setLevelRecords(std::move(records));
+}
+
+void qzContent::setLevelRecords(std::vector<LevelRecord> records)
+{
+    levels.clear();
+    levels.reserve(records.size() + 1);
+    levels.push_back({}); // level 0 answers "[null]" for every column
+    for (LevelRecord& record : records)
+        levels.push_back(std::move(record));
+}
+
+void qzContent::setLevelRecord(int level, LevelRecord record)
+{
+    if (level < 0)
+        return;
+    if (size_t(level) >= levels.size())
+        levels.resize(size_t(level) + 1);
+    levels[size_t(level)] = std::move(record);
 }
 
 void qzContent::clearTables()

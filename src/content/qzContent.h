@@ -46,6 +46,9 @@ public:
     void applyMasterRow(const Table& master, size_t row);
     // The level records after the placeholder level 0.
     void setLevels(const Table& levelTable);
+    void setLevelRecords(std::vector<LevelRecord> records);
+    // Replaces (or adds, growing the list) the record of one level, as the gateway answers it.
+    void setLevelRecord(int level, LevelRecord record);
     void clearTables(); // empties apps, levels and the topic count; the dictionary stays
 
     // The text under the key with quotes removed, "[missing text]" when absent or empty. With

@@ -3,6 +3,7 @@
 // genders, a language change and the gateway path.
 #include "PipelineFixture.h"
 
+#include "content/qzContentLoader.h"
 #include "rounds/qzGame.h"
 #include "map/qzMap.h"
 #include "ui/qzUtils.h"
@@ -123,10 +124,10 @@ TEST_P(TableFailureTest, ShowsItsMessageAndOkRepeatsOnlyTheFailedStep)
     // failure into a time-out.
     const bool slow = c.failure == Failure::Stall || c.failure == Failure::Drip;
     f.start([&](qz::qzMain& app) {
-        app.tableIdleTimeoutMs = slow ? 2500 : 5000;
-        app.tableMaxBodyBytes = 4096;
+        app.contentLoader().tableIdleTimeoutMs = slow ? 2500 : 5000;
+        app.contentLoader().tableMaxBodyBytes = 4096;
         // 20 bytes a second against at least 100 over 2.5 s; every table here arrives at once.
-        app.tableLowSpeedWindowMs = slow ? 2500 : 5000;
+        app.contentLoader().tableLowSpeedWindowMs = slow ? 2500 : 5000;
     });
 
     ASSERT_TRUE(f.waitForMessage()) << f.h.describeTree();
@@ -150,7 +151,7 @@ TEST_P(TableFailureTest, ShowsItsMessageAndOkRepeatsOnlyTheFailedStep)
 
     // The network is back.
     if (c.step == 0)
-        f.app->masterKeyURL = live;
+        f.app->contentLoader().masterKeyURL = live;
     else if (c.step == 1)
         f.app->content.levelsURL = live;
     else
@@ -596,23 +597,23 @@ TEST(ContentPipelineGatewayTest, LevelAnswersReplaceTheRecordOrAreLogged)
     ASSERT_TRUE(f.waitUntilLoaded());
 
     f.server.setBody("gateway:1", R"({"1":{"level_seq":"1","level_name":"Wrong place"}})");
-    f.app->getGatewayData(f.app->gatewayURL, "LEVEL", 1);
+    f.app->contentLoader().requestLevel(1);
     ASSERT_TRUE(f.runUntil([&] { return f.loggedContaining("level answer has no element 0"); }));
     EXPECT_EQ(f.app->getLevelData(1, "level name"), "First level");
 
     f.log.lines.clear();
     f.server.setBody("gateway:1", R"({"0":"not a level"})");
-    f.app->getGatewayData(f.app->gatewayURL, "LEVEL", 1);
+    f.app->contentLoader().requestLevel(1);
     ASSERT_TRUE(f.runUntil([&] { return f.loggedContaining("level answer has no element 0"); }));
     EXPECT_EQ(f.app->getLevelData(1, "level name"), "First level");
 
     f.server.setBody("gateway:2", "Service unavailable");
-    f.app->getGatewayData(f.app->gatewayURL, "LEVEL", 2);
+    f.app->contentLoader().requestLevel(2);
     ASSERT_TRUE(f.runUntil([&] { return f.loggedContaining("not JSON (phase LEVEL)"); }));
     EXPECT_EQ(f.message(), nullptr);
 
     f.server.setBody("gateway:2", R"({"0":{"level_seq":"2","level_name":"Second level","1_star":"30"}})");
-    f.app->getGatewayData(f.app->gatewayURL, "LEVEL", 2);
+    f.app->contentLoader().requestLevel(2);
     ASSERT_TRUE(f.runUntil([&] { return f.app->getLevelData(2, "1 star") == "30"; }));
     EXPECT_EQ(f.app->getLevelData(2, "level name"), "Second level");
     EXPECT_EQ(f.server.requests().back().params.find("level")->second, "2");

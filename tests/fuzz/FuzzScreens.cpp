@@ -14,6 +14,7 @@
 #include "Harness.h"
 #include "SoftwareTarget.h"
 #include "app/qzMain.h"
+#include "content/qzContentLoader.h"
 #include "content/CsvTable.h"
 #include "rounds/qzGame.h"
 #include "map/qzMap.h"
@@ -99,14 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.useGateway = false;
     auto main = std::make_shared<qz::qzMain>(h.runtime(), settings);
     h.setRoot(main);
-    main->loadCsvCompleteHandlerKey(qz::readTable(world.master));
-    main->loadCsvCompleteHandlerLevels(qz::readTable(levelsText));
+    main->contentLoader().loadCsvCompleteHandlerKey(qz::readTable(world.master));
+    main->contentLoader().loadCsvCompleteHandlerLevels(qz::readTable(levelsText));
     qz::qzAppState& state = main->appState();
     if (state.TOTAL_LEVELS == 0 || main->content.levels.empty()) {
         h.setRoot(nullptr);
         return 0;
     }
-    main->loadCsvCompleteHandlerStatements(qz::readTable(statementsText));
+    main->contentLoader().loadCsvCompleteHandlerStatements(qz::readTable(statementsText));
     h.advanceFrames(2);
     drawOnce(h, target);
 
