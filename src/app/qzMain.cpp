@@ -113,7 +113,11 @@ void qzMain::startNotifications()
     m_rt.notifications.initialise();
     if (isAndroid())
         m_rt.notifications.registerChannel("qz", "DA Divo reminders", "Local notification");
-    m_rt.notifications.onInvoked = [this](bool wasActive, int id, const std::string& payload) {
+    // The notification service outlives the root: a notification opened after it is gone is dropped.
+    m_rt.notifications.onInvoked = [this, self = weak_from_this()](bool wasActive, int id, const std::string& payload) {
+        auto alive = self.lock();
+        if (!alive)
+            return;
         logC(std::string("was app active when notification was dispatched? ") + (wasActive ? "true" : "false"));
         logC("notificationId: " + std::to_string(id));
         logC("payload: " + payload);

@@ -222,6 +222,19 @@ TEST(Startup, OnlyMobileDevicesGetNotificationsAndOnlyAndroidTheChannel)
     }
 }
 
+TEST(Startup, ANotificationOpenedAfterTheAppIsGoneIsDropped)
+{
+    HarnessOptions options;
+    options.device = FakeDevice::android();
+    AppFixture app(options);
+    app.start();
+    app.h.setRoot(nullptr);
+    app.main.reset();
+    LogCapture log;
+    app.h.notifications().fire(true, 3, "daily");
+    EXPECT_FALSE(log.has("notificationId: 3")) << "nothing of the app that is gone runs";
+}
+
 TEST(Startup, EverySoundEffectIsLoadedUnderItsId)
 {
     const char* ids[] = { "touch", "touchrev", "hay", "blip", "strum-1", "strum-2", "strum-3", "strum-4", "bubble", "approach",
