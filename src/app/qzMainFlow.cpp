@@ -15,7 +15,6 @@
 #include "rounds/qzGameSelectToolbox.h"
 #include "rounds/qzGameWaves.h"
 #include "runtime/AsciiCase.h"
-#include "runtime/NumberText.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Utf8.h"
 #include "state/qzAppState.h"
@@ -49,14 +48,6 @@ std::string cleanTypedName(const std::string& name)
 bool isTipPresent(const std::string& cell) { return !cell.empty() && cell != kEmptyCell; }
 
 bool holdsText(const std::string& cell) { return !cell.empty() && cell != kEmptyCell && cell != kNullCell; }
-
-void setAttribute(pugi::xml_node node, const char* name, int value)
-{
-    pugi::xml_attribute a = node.attribute(name);
-    if (!a)
-        a = node.append_attribute(name);
-    a.set_value(value);
-}
 
 } // namespace
 
@@ -134,11 +125,9 @@ bool qzMain::isAssessmentLevel(int level) const
 void qzMain::endGame(qzGame& round, double seconds, bool skipped)
 {
     qzAppState& s = *m_appState;
-    s.GAME_NUM = rt::saturatedIncrement(s.GAME_NUM);
     s.timeTaken = wholePart(seconds);
     m_skippedRound = skipped;
-    setAttribute(s.element("totalgames"), "num", s.GAME_NUM);
-    s.writeAppState();
+    s.countGame();
     if (isAssessmentLevel()) {
         proceedToMap(game.lock().get());
         return;
@@ -250,10 +239,9 @@ void qzMain::fadeOutGame(qzGame& round, std::function<void(qzGame*)> then)
 void qzMain::unlockNextLevel()
 {
     qzAppState& s = *m_appState;
-    if (s.TOTAL_LEVELS > s.UNLOCKED_LEVEL && s.UNLOCKED_LEVEL < s.CURRENT_LEVEL + 1)
-        s.UNLOCKED_LEVEL = s.CURRENT_LEVEL + 1;
-    setAttribute(s.element("unlocked_level"), "num", s.UNLOCKED_LEVEL);
-    s.writeAppState();
+    // Written even when unchanged: the file then takes the number as fitted to the content.
+    bool opensNext = s.TOTAL_LEVELS > s.UNLOCKED_LEVEL && s.UNLOCKED_LEVEL < s.CURRENT_LEVEL + 1;
+    s.setUnlockedLevel(opensNext ? s.CURRENT_LEVEL + 1 : s.UNLOCKED_LEVEL);
 }
 
 void qzMain::updateLastLevel(int stars)
@@ -261,9 +249,7 @@ void qzMain::updateLastLevel(int stars)
     qzAppState& s = *m_appState;
     int last = (stars > 0 || s.UNLOCKED_LEVEL >= s.CURRENT_LEVEL) ? s.CURRENT_LEVEL : s.CURRENT_LEVEL - 1;
     s.DAILY_LEVELS_PLAYED += 1;
-    setAttribute(s.element("unlocked_level"), "last", last);
-    s.LAST_LEVEL = last;
-    s.writeAppState();
+    s.setLastLevel(last);
 }
 
 void qzMain::eQuitGame(qzGame* round)

@@ -43,14 +43,7 @@ void qzMain::selectGender(const std::string& id)
     removeMenu();
     if (rt::DisplayObject* langMenu = childByName("submenu"))
         removeChild(langMenu);
-    if (index < 0 || size_t(index) >= s.genders.size())
-        index = 0;
-    s.currentGender = index;
-    s.gender = s.genders.empty() ? "X" : s.genders[size_t(index)];
-    s.element("user").attribute("gender") ? (void)s.element("user").attribute("gender").set_value(index)
-                                          : (void)s.element("user").append_attribute("gender").set_value(index);
-    s.hasGenders = s.genders.size() > 1;
-    s.writeAppState();
+    s.setGender(index);
 }
 
 void qzMain::selectLanguage(const std::string& code)
@@ -59,9 +52,7 @@ void qzMain::selectLanguage(const std::string& code)
     removeMenuPre();
     if (rt::DisplayObject* langMenu = childByName("submenu"))
         removeChild(langMenu);
-    m_appState->currentLang = code;
-    auto user = m_appState->element("user");
-    (user.attribute("lang") ? user.attribute("lang") : user.append_attribute("lang")).set_value(code.c_str());
+    m_appState->setLanguage(code);
     reloadAppData();
     m_appState->reorganise();
 }

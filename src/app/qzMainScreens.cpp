@@ -142,7 +142,7 @@ void qzMain::removeAllGames()
 
 bool qzMain::getTimeSinceMood() const
 {
-    double moodTime = attributeNumber(m_appState->document().child("appdata").child("user").attribute("moodtime"));
+    double moodTime = m_appState->moodTime();
     if (!(moodTime > 1))
         return true;
     const double gap = cellNumber(getAppText("mood hour gap", true));
@@ -186,11 +186,7 @@ void qzMain::createOnboard()
     addChild(onboard);
     scheduler().tween(onboard, 0.5).to(rt::TweenProp::Alpha, 1);
     // It counts as viewed from the moment it is shown, so a closed app does not show it again.
-    qzAppState& s = *m_appState;
-    s.VIEWED_ONBOARD = true;
-    pugi::xml_node launch = s.element("launchnum");
-    (launch.attribute("onboard") ? launch.attribute("onboard") : launch.append_attribute("onboard")).set_value("1");
-    s.writeAppState();
+    m_appState->markOnboardViewed();
 }
 
 void qzMain::removeOnboard()

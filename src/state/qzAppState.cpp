@@ -58,6 +58,15 @@ void setNumber(pugi::xml_node node, const char* attribute, double value)
     a.set_value(shortestNumberText(value).c_str());
 }
 
+// A whole number in pugixml's own form, as the level flow has always written its counters.
+void setWhole(pugi::xml_node node, const char* attribute, int value)
+{
+    auto a = node.attribute(attribute);
+    if (!a)
+        a = node.append_attribute(attribute);
+    a.set_value(value);
+}
+
 void setText(pugi::xml_node node, const char* attribute, const std::string& value)
 {
     auto a = node.attribute(attribute);
@@ -174,7 +183,7 @@ void qzAppState::readHiScores()
             readStoredValues();
         }
     }
-    setText(element("user"), "lang", currentLang);
+    setLanguage(currentLang);
 }
 
 void qzAppState::readStoredValues()
@@ -385,5 +394,52 @@ void qzAppState::updatePushState(bool on)
     setText(element("user"), "push", on ? "on" : "off");
     writeAppState();
 }
+
+void qzAppState::countGame()
+{
+    GAME_NUM = rt::saturatedIncrement(GAME_NUM);
+    setWhole(element("totalgames"), "num", GAME_NUM);
+    writeAppState();
+}
+
+void qzAppState::setUnlockedLevel(int level)
+{
+    UNLOCKED_LEVEL = level;
+    setWhole(element("unlocked_level"), "num", level);
+    writeAppState();
+}
+
+void qzAppState::setLastLevel(int level)
+{
+    LAST_LEVEL = level;
+    setWhole(element("unlocked_level"), "last", level);
+    writeAppState();
+}
+
+void qzAppState::setLanguage(const std::string& code)
+{
+    currentLang = code;
+    setText(element("user"), "lang", code);
+}
+
+void qzAppState::setGender(int index)
+{
+    if (index < 0 || size_t(index) >= genders.size())
+        index = 0;
+    currentGender = index;
+    gender = genders.empty() ? "X" : genders[size_t(index)];
+    hasGenders = genders.size() > 1;
+    setWhole(element("user"), "gender", index);
+    writeAppState();
+}
+
+void qzAppState::markOnboardViewed()
+{
+    VIEWED_ONBOARD = true;
+    setText(element("launchnum"), "onboard", "1");
+    writeAppState();
+}
+
+double qzAppState::moodTime() const { return attributeNumber(appXML.child("appdata").child("user").attribute("moodtime")); }
 
 } // namespace qz

@@ -64,6 +64,17 @@ public:
     void updateMuteState();
     // Stores the reminder switch, so that "off" stays off at the next start.
     void updatePushState(bool on);
+    // The level flow's and the menus' stored values. Each keeps its field and the file in step
+    // and writes the file at once, except setLanguage, which the next write stores.
+    void countGame();
+    void setUnlockedLevel(int level);
+    void setLastLevel(int level);
+    void setLanguage(const std::string& code);
+    // An index outside `genders` chooses the first; with no genders at all the code is "X".
+    void setGender(int index);
+    void markOnboardViewed();
+    // When the mood was last chosen, in milliseconds since 1970 (0 when never).
+    double moodTime() const;
     // Brings the stored level numbers within the levels the content has (unlocked 1..total, last
     // 0..total), before anything counts with them; called once the level table is read.
     void fitToLevels(int totalLevels);
@@ -86,11 +97,6 @@ public:
     std::string toolboxFileName() const;
     std::vector<std::string> toolboxStatements() const;
     std::vector<std::string> toolboxRelevancy() const;
-
-    // Direct access to an element of the document (created when missing), for the few attributes
-    // that the main object changes itself before calling writeAppState.
-    pugi::xml_node element(const char* name);
-    const pugi::xml_document& document() const { return appXML; }
 
     // Mirrors of the file.
     int GAME_NUM = 0;
@@ -139,6 +145,8 @@ public:
     nlohmann::json toolbox;
 
 private:
+    // An element of the document under its root, created when missing.
+    pugi::xml_node element(const char* name);
     void useDefaultDocument();
     void readStoredValues();
     void keepAside(const std::string& fileName);

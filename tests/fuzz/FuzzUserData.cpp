@@ -1,7 +1,7 @@
 // The user-data file, loaded, written and loaded again. Whatever the file holds, the start goes
 // on and writes valid UTF-8 of at most a small multiple of what it read, in a document no deeper
-// than the app's own; the next start reads every stored value back the same and counts one more
-// launch (or stays at the top of the count).
+// than the app's own; the next start reads every stored value back the same, writes the same
+// document and counts one more launch (or stays at the top of the count).
 #include "FuzzAppState.h"
 #include "FuzzCheck.h"
 
@@ -109,12 +109,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         first = bench.start();
     const int kept = bench.keptAside(file);
 
+    // The documents as the two starts wrote them, read as the app reads its file.
+    auto storedDocument = [&](pugi::xml_document& doc) {
+        FUZZ_CHECK(qz::loadStoredXml(doc, bench.read(file)).empty(), "the app wrote a file it cannot read");
+    };
+    pugi::xml_document firstWritten;
+    storedDocument(firstWritten);
     std::string before;
-    FUZZ_CHECK(outline(first->document(), before) <= qz::kUserDataMaxDepth, "a document deeper than the app's own");
+    FUZZ_CHECK(outline(firstWritten, before) <= qz::kUserDataMaxDepth, "a document deeper than the app's own");
     auto second = bench.start();
     FUZZ_CHECK(bench.keptAside(file) == kept, "a file the app wrote itself could not be read back");
+    pugi::xml_document secondWritten;
+    storedDocument(secondWritten);
     std::string after;
-    outline(second->document(), after);
+    outline(secondWritten, after);
     FUZZ_CHECK(before == after, "the document read back differs from the one written");
     expectSameValues(*first, *second);
     return 0;

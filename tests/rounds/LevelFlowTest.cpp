@@ -6,6 +6,7 @@
 #include "ui/qzMessage.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -107,11 +108,12 @@ TEST(LevelFlow, OnlyALevelWonWithStarsUnlocksTheNextAndNeverOnePastTheLast)
     f.app.start();
     ASSERT_TRUE(f.app.loadContent());
     qz::qzAppState& s = f.app.state();
-    auto storedUnlocked = [&] { return std::string(s.document().child("appdata").child("unlocked_level").attribute("num").value()); };
-    auto unlock = [&](int level) {
-        s.UNLOCKED_LEVEL = level;
-        s.element("unlocked_level").attribute("num").set_value(std::to_string(level).c_str());
+    auto storedUnlocked = [&] {
+        pugi::xml_document stored;
+        stored.load_string(f.app.h.storage().readText(qz::qzAppState::kUserDataFile).value_or("").c_str());
+        return std::string(stored.child("appdata").child("unlocked_level").attribute("num").value());
     };
+    auto unlock = [&](int level) { s.setUnlockedLevel(level); };
     unlock(3);
     struct Step {
         int level;

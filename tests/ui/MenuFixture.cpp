@@ -50,9 +50,8 @@ bool MenuFixture::showMap()
         return false;
     qz::qzAppState& s = state();
     s.VIEWED_ONBOARD = true;
-    pugi::xml_node user = s.element("user");
-    (user.attribute("moodtime") ? user.attribute("moodtime") : user.append_attribute("moodtime"))
-        .set_value(double(h().runtime().wallClock.epochMs()));
+    // As if the check-in had just been answered: the map comes without it.
+    s.updateUserMood(s.CURRENT_MOOD);
     // Leaves the onboarding page the way its button does, into the map decision.
     main().removeOnboard();
     h().advanceSeconds(0.2);

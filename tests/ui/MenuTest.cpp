@@ -18,6 +18,7 @@
 #include "ui/qzUtils.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <filesystem>
 
@@ -222,7 +223,9 @@ TEST(Menu, TheSoundEntryTogglesTheSoundAndTappedTwiceLeavesItAsItWas)
     EXPECT_TRUE(f.h().sound().muted());
     EXPECT_EQ(entry.look(), "b sound off");
     EXPECT_EQ(label(entry), "Sound off");
-    EXPECT_STREQ(f.state().document().child("appdata").child("unlocked").attribute("mute").value(), "yes") << "stored at once";
+    pugi::xml_document stored;
+    stored.load_string(f.h().storage().readText(qz::qzAppState::kUserDataFile).value_or("").c_str());
+    EXPECT_STREQ(stored.child("appdata").child("unlocked").attribute("mute").value(), "yes") << "stored at once";
     f.h().advanceSeconds(0.3);
     ASSERT_TRUE(f.tapEntry("b sound on"));
     EXPECT_TRUE(f.state().SOUND_ON);
