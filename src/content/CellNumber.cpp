@@ -1,8 +1,7 @@
 #include "CellNumber.h"
 
+#include "runtime/HexColour.h"
 #include "runtime/NumberText.h"
-
-#include <charconv>
 
 namespace qz {
 
@@ -12,13 +11,6 @@ double cellNumber(std::string_view text) { return rt::numberOfText(text); }
 
 int wholePart(double value) { return rt::saturatedWhole<int>(value); }
 
-uint32_t cellColour(std::string_view text, uint32_t fallback)
-{
-    uint32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > 0xFFFFFF)
-        return fallback;
-    return value;
-}
+uint32_t cellColour(std::string_view text, uint32_t fallback) { return rt::hexColour(text).value_or(fallback); }
 
 } // namespace qz

@@ -1,6 +1,7 @@
 #include "TextHtml.h"
 
 #include "AsciiCase.h"
+#include "HexColour.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -52,11 +53,9 @@ std::optional<uint32_t> parseColor(std::string_view value)
             wide += std::string(2, c);
         return parseColor(wide);
     }
-    uint32_t rgb = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), rgb, 16);
-    if (value.size() != 6 || ec != std::errc() || end != value.data() + value.size())
+    if (value.size() != 6)
         return std::nullopt;
-    return rgb;
+    return hexColour(value);
 }
 
 // Decodes the entity at html[at] == '&'; returns its length, 0 when it is not one we know.
