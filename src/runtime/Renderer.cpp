@@ -2,6 +2,7 @@
 
 #include "DrawList.h"
 #include "Log.h"
+#include "RasterParts.h"
 #include "Shape.h"
 #include "ShapeMask.h"
 #include "Stage.h"
@@ -77,6 +78,8 @@ struct Renderer::Impl {
         SDL_SetRenderDrawBlendMode(renderer, blendFor(c));
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         SDL_Rect rect { l, t, r - l, b - t };
+        if (offTarget(rect))
+            return;
         SDL_RenderFillRect(renderer, &rect);
     }
 
@@ -123,11 +126,20 @@ struct Renderer::Impl {
         drawQuad(mask, local, m, { c.r, c.g, c.b, c.a });
     }
 
+    // The target's size, known for the frame being drawn (0 when unknown: nothing is culled).
+    int targetW = 0, targetH = 0;
+
+    bool offTarget(const SDL_Rect& r) const
+    {
+        return targetW > 0 && (r.x >= targetW || r.y >= targetH || r.x + r.w <= 0 || r.y + r.h <= 0);
+    }
+
     // A texture over `local`: one blit when the matrix only moves and scales it, else two
-    // triangles. The colour is the multiply pass's mod. An opaque texture drawn at full alpha
-    // replaces what lies beneath, so it is copied without blending (the same pixels, faster).
+    // triangles. The colour is the multiply pass's mod. A copy at the raster's own size goes part
+    // by part (RasterParts.h): transparent parts are skipped, and opaque ones at full alpha
+    // replace what lies beneath, so they are copied without blending (the same pixels, faster).
     void drawTexture(SDL_Texture* texture, int textureW, int textureH, const Rect& local, const Matrix& m, SDL_Color color,
-        bool opaque = false)
+        const RasterParts* parts = nullptr)
     {
         if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0) {
             drawQuad(texture, local, m, color);
@@ -141,14 +153,28 @@ struct Renderer::Impl {
             w = textureW;
         if (std::abs(h - textureH) <= 1)
             h = textureH;
-        if (w <= 0 || h <= 0)
+        SDL_Rect dst { l, t, w, h };
+        if (w <= 0 || h <= 0 || offTarget(dst))
             return;
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
-        if (SDL_BlendMode mode; SDL_GetTextureBlendMode(texture, &mode) == 0 && mode != SDL_BLENDMODE_ADD)
-            SDL_SetTextureBlendMode(texture, opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_Rect dst { l, t, w, h };
-        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (SDL_GetTextureBlendMode(texture, &mode) != 0 || mode == SDL_BLENDMODE_NONE)
+            mode = SDL_BLENDMODE_BLEND; // a part copied earlier may have left it opaque
+        const bool mayReplace = mode == SDL_BLENDMODE_BLEND && color.a == 255;
+        if (!parts || w != textureW || h != textureH) {
+            SDL_SetTextureBlendMode(texture, parts && parts->wholeOpaque && mayReplace ? SDL_BLENDMODE_NONE : mode);
+            SDL_RenderCopy(renderer, texture, nullptr, &dst);
+            return;
+        }
+        for (const RasterPart& part : parts->parts) {
+            SDL_Rect to { l + part.x, t + part.y, part.width, part.height };
+            if (offTarget(to))
+                continue;
+            SDL_Rect from { part.x, part.y, part.width, part.height };
+            SDL_SetTextureBlendMode(texture, part.opaque && mayReplace ? SDL_BLENDMODE_NONE : mode);
+            SDL_RenderCopy(renderer, texture, &from, &to);
+        }
     }
 
     void drawQuad(SDL_Texture* texture, const Rect& local, const Matrix& m, SDL_Color color)
@@ -157,7 +183,7 @@ struct Renderer::Impl {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         if (SDL_BlendMode mode; SDL_GetTextureBlendMode(texture, &mode) == 0 && mode == SDL_BLENDMODE_NONE)
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND); // an earlier copy may have left it opaque
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND); // an earlier copy may have left parts opaque
         Point corners[4] = { { local.x, local.y }, { local.right(), local.y }, { local.right(), local.bottom() },
             { local.x, local.bottom() } };
         const SDL_FPoint uv[4] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
@@ -184,13 +210,13 @@ struct Renderer::Impl {
         int w = entry.width, h = entry.height;
         if (tint.mode == TextureTint::Mode::Cpu) {
             if (SDL_Texture* t = cache.tintedCopy(entry, tint.baked, rasterise))
-                drawTexture(t, w, h, local, m, { 255, 255, 255, tint.modA }, entry.tintedOpaque);
+                drawTexture(t, w, h, local, m, { 255, 255, 255, tint.modA }, &entry.tintedParts);
             return;
         }
-        drawTexture(entry.texture, w, h, local, m, { tint.modR, tint.modG, tint.modB, tint.modA }, entry.opaque);
+        drawTexture(entry.texture, w, h, local, m, { tint.modR, tint.modG, tint.modB, tint.modA }, &entry.parts);
         if (tint.mode == TextureTint::Mode::MultiplyAdd)
             if (SDL_Texture* white = cache.whiteCopy(entry, rasterise))
-                drawTexture(white, w, h, local, m, { tint.addR, tint.addG, tint.addB, tint.modA });
+                drawTexture(white, w, h, local, m, { tint.addR, tint.addG, tint.addB, tint.modA }, &entry.parts);
     }
 
     void reportOnce(const std::string& what, const std::string& detail)
@@ -233,7 +259,11 @@ void Renderer::render(const Stage& stage)
     int w = 0, h = 0;
     size_t index = 0, cover = 0;
     bool covered = false;
-    if (SDL_GetRendererOutputSize(m_impl->renderer, &w, &h) == 0 && w > 0 && h > 0) {
+    if (SDL_GetRendererOutputSize(m_impl->renderer, &w, &h) != 0)
+        w = h = 0;
+    m_impl->targetW = w;
+    m_impl->targetH = h;
+    if (w > 0 && h > 0) {
         forEachDrawn(stage, [&](const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
             if (coversTarget(o, m, ct, w, h)) {
                 cover = index;

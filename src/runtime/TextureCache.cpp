@@ -16,19 +16,6 @@ bool sameOwner(const std::weak_ptr<const DisplayObject>& a, const std::weak_ptr<
 
 } // namespace
 
-bool isOpaqueSurface(const SDL_Surface* surface)
-{
-    if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888)
-        return false;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch));
-        for (int x = 0; x < surface->w; ++x)
-            if ((row[x] >> 24) != 0xFF)
-                return false;
-    }
-    return true;
-}
-
 TextureCache::~TextureCache()
 {
     for (auto& [object, entry] : m_entries)
@@ -107,13 +94,13 @@ void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const std
             e.texture = shared->texture;
             e.width = shared->width;
             e.height = shared->height;
-            e.opaque = shared->opaque;
+            e.parts = shared->parts;
             return;
         }
     }
     SDL_Surface* surface = rasteriseArgb(rasterise);
     e.texture = upload(surface);
-    e.opaque = isOpaqueSurface(surface);
+    e.parts = RasterParts::of(surface);
     if (surface) {
         e.width = surface->w;
         e.height = surface->h;
@@ -124,7 +111,7 @@ void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const std
         shared->texture = e.texture;
         shared->width = e.width;
         shared->height = e.height;
-        shared->opaque = e.opaque;
+        shared->parts = e.parts;
         e.shared = std::move(shared);
     }
 }
@@ -171,7 +158,7 @@ SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct
         e.raster = rasteriseArgb(rasterise);
     SDL_Surface* tinted = e.raster ? tintedSurfaceCopy(e.raster, ct) : nullptr;
     e.tinted = upload(tinted);
-    e.tintedOpaque = isOpaqueSurface(tinted);
+    e.tintedParts = RasterParts::of(tinted);
     e.tintedWith = ct;
     if (tinted)
         SDL_FreeSurface(tinted);

@@ -6,6 +6,7 @@
 // to a new object that happens to reuse a destroyed one's address; textures of destroyed objects,
 // and of objects not drawn for a while, are dropped at the end of a frame.
 #include "ColorTransform.h"
+#include "RasterParts.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,7 @@ struct RasterKey {
 struct SharedRaster {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
-    bool opaque = false;
+    RasterParts parts;
     SharedRaster() = default;
     ~SharedRaster();
     SharedRaster(const SharedRaster&) = delete;
@@ -49,17 +50,14 @@ struct CachedTexture {
     // copies, which few objects need, rasterise it again when they are made.
     SDL_Texture* texture = nullptr; // null when rasterising failed
     int width = 0, height = 0; // the raster's size
-    bool opaque = false; // every pixel of the surface has full alpha: it may be copied without blending
+    RasterParts parts; // by alpha: what a blit may skip, copy or must blend
     SDL_Texture* white = nullptr;
     SDL_Texture* tinted = nullptr;
     SDL_Surface* raster = nullptr; // kept after a first tinted copy, since a tint that moves asks again
-    bool tintedOpaque = false;
+    RasterParts tintedParts;
     ColorTransform tintedWith;
     uint64_t lastUsedFrame = 0;
 };
-
-// Whether every pixel of an ARGB8888 surface is opaque.
-bool isOpaqueSurface(const SDL_Surface* surface);
 
 class TextureCache {
 public:
