@@ -48,7 +48,10 @@ rt::Stage* qzMain::getStage() { return s_stage; }
 
 double qzMain::getRealScale() { return s_stage ? realScaleFor(s_stage->stageWidth()) : 1.0; }
 
-void qzMain::setColor(rt::DisplayObject& object, uint32_t color) { object.colorTransform = rt::ColorTransform::flatColor(color); }
+void qzMain::callLater(double seconds, std::function<void()> call)
+{
+    m_rt.scheduler.delayedCall(weak_from_this(), seconds, std::move(call));
+}
 
 void qzMain::tweenColor(const rt::DisplayObjectPtr& object, uint32_t color, double amount, double seconds)
 {

@@ -19,6 +19,7 @@
 #include "runtime/DisplayObject.h"
 #include "runtime/Runtime.h"
 
+#include "ui/qzScreenHost.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +43,7 @@ class qzGame;
 class qzMap;
 class qzMessage;
 
-class qzMain : public rt::DisplayObject, private qzContentListener {
+class qzMain : public rt::DisplayObject, public qzScreenHost, private qzContentListener {
 public:
     qzMain(rt::Runtime& runtime, qzSettings settings);
     ~qzMain() override;
@@ -50,9 +51,6 @@ public:
     // The stage and the real scale (stage width / 640), for any class that needs them.
     static rt::Stage* getStage();
     static double getRealScale();
-    static double realScaleFor(double stageWidth) { return stageWidth / 640.0; }
-    // Every pixel of the object takes the flat colour; transparency stays.
-    static void setColor(rt::DisplayObject& object, uint32_t color);
     // Tweens a tint of the colour at the amount (0 none, 1 full) over the seconds.
     void tweenColor(const rt::DisplayObjectPtr& object, uint32_t color, double amount, double seconds);
 
@@ -68,16 +66,16 @@ public:
     bool isIOS() const;
     bool isAndroid() const;
     bool isMobileDevice() const { return isIOS() || isAndroid(); }
-    void playSound(const std::string& id, double volume = 1.0);
-    void logC(const std::string& text);
-    void showDebug();
+    void playSound(const std::string& id, double volume = 1.0) override;
+    void logC(const std::string& text) override;
+    void showDebug() override;
     // Keyboard text from the launcher: the debug log's password and editable fields.
     void onTextInput(const std::string& text);
 
     // Screen stack.
     // `color` is the backdrop, 0xRRGGBB as given (0 is black); by default the message's green.
     qzMessage* createMessage(const std::string& text, std::function<void()> followUp = {}, uint32_t color = kMessageColor,
-        const std::string& buttonLabel = "OK", bool keepText = false);
+        const std::string& buttonLabel = "OK", bool keepText = false) override;
     static constexpr uint32_t kMessageColor = 0xD0E076; // qzMessage::kDefaultColor
     void createLoading(const std::string& text = "Fetching data...");
     void doneLoading();
@@ -86,59 +84,62 @@ public:
     void removeMap();
     qzMap* map() const; // the map when it is shown
     // The unlocked level becomes the map's current one; the menu's map entry.
-    void focusMap();
+    void focusMap() override;
     // Scrolls the map to the toolbox level.
-    void showToolBox();
+    void showToolBox() override;
     void removeAllGames();
     void createOnboard();
-    void removeOnboard();
+    void removeOnboard() override;
     // The tutorial; with startLevel, closing it starts the current level.
-    void createTutorial(bool startLevel = false);
-    void removeTutorial();
+    void createTutorial(bool startLevel = false) override;
+    void removeTutorial() override;
     void createMenuButton();
     // Keeps the menu button above a round's own drawings.
-    void moveMenuButtonToTop();
-    bMenu* menuButton() const;
+    void moveMenuButtonToTop() override;
+    bMenu* menuButton() const override;
+    double menuButtonSize() const override { return buttonSize; }
+    const std::vector<std::string>& menuEntries() const override { return menuButtons; }
     void menuClick();
     // Closes the main menu with the button's closing animation.
-    void removeMenuPre();
-    void removeMenu();
+    void removeMenuPre() override;
+    void removeMenu() override;
     void createMenu();
     void removeLangMenu();
     bool isShowMoodGame() const;
     bool getTimeSinceMood() const;
 
     // The menus' targets (qzMainMenus.cpp).
-    void createLangMenu();
+    void createLangMenu() override;
     // The intake view, from the main menu.
-    void createGenderMenu();
+    void createGenderMenu() override;
 
     // Level flow (qzMainFlow.cpp).
-    void gameTap(int level);
+    void gameTap(int level) override;
     void createLevel(bool skipTutorial = false);
     void createGame(int level = 0);
-    void endGame(qzGame& game, double seconds = 0, bool skipped = false);
+    void endGame(qzGame& game, double seconds = 0, bool skipped = false) override;
     // Stores the finished assessment's score with its own time (seconds).
-    void setAssessmentScore(int score, double seconds);
+    void setAssessmentScore(int score, double seconds) override;
     // Records the result a round's view shows as it appears: the stars, the crown, the unlock and
     // the level's count for the daily advice. A phone may end the app while the view is up.
-    void recordResult(int stars);
+    void recordResult(int stars) override;
     // Closes the result view: the round fades out and the way back to the map follows.
-    void endSelectGame(qzGame& game);
-    int getStars(bool skipped = false) const;
-    bool isAssessmentLevel() const;
+    void endSelectGame(qzGame& game) override;
+    int getStars(bool skipped = false) const override;
+    bool isAssessmentLevel() const override;
     bool isAssessmentLevel(int level) const;
-    void eQuitGame(qzGame* game = nullptr);
+    void eQuitGame(qzGame* game = nullptr) override;
+    qzGame* currentRound() const override { return game.lock().get(); }
     // keepRound: the round stays beneath what comes next (the caller takes it away).
-    void proceedToMap(qzGame* game = nullptr, bool quit = false, bool keepRound = false);
+    void proceedToMap(qzGame* game = nullptr, bool quit = false, bool keepRound = false) override;
     // A reminder that repeats a statement the user chose, as its card showed it (qzMainEngagement.cpp).
-    void sendDailyCorrectStatementPush(const std::string& text);
+    void sendDailyCorrectStatementPush(const std::string& text) override;
     // The mood check-in's choice (1 to 5) and the intake view's (gender index 0 to 2).
-    void onMoodSelect(qzGame* game, int mood = 0);
+    void onMoodSelect(qzGame* game, int mood = 0) override;
     void createAgeGenderView();
-    void onAgeGenderSelect(qzGame* view, double age, int gender, const std::string& name);
+    void onAgeGenderSelect(qzGame* view, double age, int gender, const std::string& name) override;
     // Where keyboard text goes besides the debug console's password: the name field.
-    void setTypingField(const std::shared_ptr<rt::TextField>& field) { m_typingField = field; }
+    void setTypingField(const std::shared_ptr<rt::TextField>& field) override { m_typingField = field; }
     // The field that typing goes to now (on the stage and shown), or null: the browser build raises
     // the phone's keyboard for it.
     std::shared_ptr<rt::TextField> activeTypingField() const;
@@ -160,51 +161,55 @@ public:
     std::string offlineButtonLabel() const;
 
     // Content lookups (qzMainLookups.cpp).
-    std::string getAppText(const std::string& key, bool asStored = false) const;
-    std::string getLevelData(int level, const std::string& column) const { return content.getLevelData(level, column); }
-    uint32_t getLevelColor(int level) const { return content.getLevelColor(level); }
+    std::string getAppText(const std::string& key, bool asStored = false) const override;
+    std::string getLevelData(int level, const std::string& column) const override { return content.getLevelData(level, column); }
+    uint32_t getLevelColor(int level) const override { return content.getLevelColor(level); }
+    const qzContent& loadedContent() const override { return content; }
     void checkLanguageType();
     void setupAppVariables();
     void selectGender(const std::string& id = "b_0");
-    void selectLanguage(const std::string& code = "en");
+    void selectLanguage(const std::string& code = "en") override;
     int findMaxTopics() { return content.findMaxTopics(); }
     int findToolboxLevel() const { return content.findToolboxLevel(); }
     void createLevelStatements();
     // The next statement for the current level; CURRENT_IS_POSITIVE tells its polarity, which
     // differs from the one asked for when that pool has run out.
-    std::string getThought(bool isPositive = false);
+    std::string getThought(bool isPositive = false) override;
 
     qzContent content;
     qzStatementBank bank;
 
     // Telemetry and analytics. Both go through the outbox, which keeps every hit on the device
     // until its endpoint has taken it.
-    void trackQZBlock(const BlockReport& report);
+    void trackQZBlock(const BlockReport& report) override;
     qzOutbox* outbox() const { return m_outbox.get(); }
     void initAnalytics();
     void trackView(const std::string& name);
-    void trackEvent(const std::string& category, const std::string& action, const std::string& label = "", double value = -1);
+    void trackEvent(const std::string& category, const std::string& action, const std::string& label = "", double value = -1) override;
 
     // Reminders, the rating prompt and links (qzMainEngagement.cpp).
     void sendDailyNotification();
     void sendTestNotification();
     // Switches reminders on or off; returns the state now in force.
-    bool setPushNotificationsOnDevice(bool on = true);
+    bool setPushNotificationsOnDevice(bool on = true) override;
     void initRatings();
-    void gotoSurvey();
-    void gotoLink(const std::string& entryName);
-    void gotoSendToFriend();
-    void gotoRateApp();
+    void gotoSurvey() override;
+    void gotoLink(const std::string& entryName) override;
+    void gotoSendToFriend() override;
+    void gotoRateApp() override;
 
     // Services.
-    rt::Runtime& runtime() { return m_rt; }
-    rt::Scheduler& scheduler();
+    rt::Runtime& runtime() override { return m_rt; }
+    rt::Scheduler& scheduler() override;
     const qzSettings& settings() const { return m_settings; }
-    qzAppState& appState() { return *m_appState; }
-    bool hasAppState() const { return m_appState != nullptr; }
+    qzAppState& appState() override { return *m_appState; }
+    bool hasAppState() const override { return m_appState != nullptr; }
     rt::DebugConsole* debugConsole() { return m_console.get(); }
     // The artwork that screens build their clips from.
-    const art::ArtLibrary& artLibrary() const { return m_art; }
+    const art::ArtLibrary& artLibrary() const override { return m_art; }
+    void callLater(double seconds, std::function<void()> call) override;
+    int unlockTaps() const override { return m_settings.unlockTaps; }
+    std::string loadingNotice() const override { return m_settings.loadingNotice; }
 
     int seed = 0;
     double launchTime = -1; // runtime clock ms; not set until the end of start-up

@@ -1,6 +1,5 @@
 #include "qzMap.h"
 
-#include "app/qzMain.h"
 #include "art/qzMapPositionInd.h"
 #include "art/qzMapSegment.h"
 #include "map/qzMapRules.h"
@@ -12,6 +11,7 @@
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
 #include "ui/bMenu.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 #include <algorithm>
@@ -62,12 +62,12 @@ std::string shownCell(std::string cell) { return cell == kNullCell || cell == kE
 
 // --- Building --------------------------------------------------------------------------------
 
-qzMap::qzMap(qzMain& m, const std::vector<LevelRecord>& levels)
+qzMap::qzMap(qzScreenHost& m, const std::vector<LevelRecord>& levels)
     : qzScreen(m, "map")
     , totalSegments(int(levels.size()))
 {
     const rt::Stage& stage = main.runtime().stage;
-    m_s = qzMain::realScaleFor(stage.stageWidth());
+    m_s = qzScreenHost::realScaleFor(stage.stageWidth());
     m_stageHeight = stage.stageHeight();
     build();
 }
@@ -127,7 +127,7 @@ std::shared_ptr<rt::Clip> qzMap::createSegment(int level, const Level& info, boo
     qzAppState& state = main.appState();
     auto seg = art::makeQzMapSegment(main.artLibrary());
     seg->name = "segment_" + std::to_string(level);
-    qzMain::setColor(*seg->part("bg"), main.getLevelColor(level));
+    qzScreenHost::setColor(*seg->part("bg"), main.getLevelColor(level));
 
     std::string levelName = shownCell(main.getLevelData(level, "level name"));
     auto* name = seg->partAs<rt::TextField>("txt");
@@ -250,7 +250,7 @@ bool qzMap::clearMenuButton()
     m_clearedAtY = y;
     bool changed = false;
     bMenu* button = main.menuButton();
-    const double size = main.buttonSize;
+    const double size = main.menuButtonSize();
     const double buttonRight = (button ? button->x : 0) + size;
     const double buttonBottom = (button ? button->y : 0) + size;
     for (int level : m_shownLevels) {

@@ -38,7 +38,7 @@ class qzMap : public qzScreen {
 public:
     // `levels` is qzMain's level table (entry 0 a placeholder); its cells are read through qzMain's
     // lookups, so it must be the table qzMain holds.
-    qzMap(qzMain& main, const std::vector<LevelRecord>& levels);
+    qzMap(qzScreenHost& main, const std::vector<LevelRecord>& levels);
 
     void onAddedToStage() override;
     void onRemovedFromStage() override;

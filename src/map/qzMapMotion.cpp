@@ -1,6 +1,5 @@
 // How the map moves: scrolling itself to a level, following a finger, gliding on after a flick,
 // and hiding the segments that are out of view so a frame walks only what can be seen.
-#include "app/qzMain.h"
 #include "map/qzMap.h"
 #include "map/qzMapRules.h"
 #include "runtime/Clip.h"
@@ -9,6 +8,7 @@
 #include "runtime/Throw.h"
 #include "runtime/TouchEvent.h"
 #include "runtime/Tween.h"
+#include "ui/qzScreenHost.h"
 
 #include <algorithm>
 

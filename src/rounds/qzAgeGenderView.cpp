@@ -1,6 +1,5 @@
 #include "qzAgeGenderView.h"
 
-#include "app/qzMain.h"
 #include "art/qzAgeGenderViewArt.h"
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
@@ -11,6 +10,7 @@
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ std::shared_ptr<qzButton> qzAgeGenderView::putButton(const char* slot, const std
 void qzAgeGenderView::prepare()
 {
     qzAppState& state = main.appState();
-    realScale = qzMain::getRealScale();
+    realScale = main.realScale();
     gameGoal = 1;
     // The view is shown at the real scale; its background covers the stage in the view's units.
     addFlatBackground(0x369968, s());

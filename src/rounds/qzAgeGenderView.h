@@ -22,7 +22,7 @@ public:
     static constexpr double kStepSeconds = 0.1;
     static constexpr size_t kMaxNameLength = 40;
 
-    explicit qzAgeGenderView(qzMain& main) : qzGame(main, "intake") { }
+    explicit qzAgeGenderView(qzScreenHost& main) : qzGame(main, "intake") { }
     Kind kind() const override { return Kind::AgeGender; }
 
     void prepare() override;

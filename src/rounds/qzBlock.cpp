@@ -1,11 +1,11 @@
 #include "qzBlock.h"
 
-#include "app/qzMain.h"
 #include "rounds/qzGame.h"
 #include "runtime/Shape.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 #include <algorithm>
@@ -19,15 +19,14 @@ int qzBlock::rtlLineLength(bool assessmentLevel, bool compactRound)
     return assessmentLevel ? 23 : 30;
 }
 
-qzBlock::qzBlock(qzMain& main, std::string text, bool positive, const qzGame* round)
+qzBlock::qzBlock(qzScreenHost& main, std::string text, bool positive, const qzGame* round)
     : rt::DisplayObject("block")
     , txt(text)
     , origTxt(std::move(text))
     , isPositive(positive)
 {
-    rt::Stage* stage = qzMain::getStage();
-    const double W = stage ? stage->stageWidth() : 640;
-    const double s = qzMain::realScaleFor(W);
+    const double W = main.stage().stageWidth();
+    const double s = main.realScale();
     const int level = main.hasAppState() ? main.appState().CURRENT_LEVEL : 1;
     const bool waves = main.getLevelData(level, "game type") == "waves";
     const bool assessment = main.isAssessmentLevel();

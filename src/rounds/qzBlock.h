@@ -20,7 +20,7 @@ class TextField;
 namespace qz {
 
 class qzGame;
-class qzMain;
+class qzScreenHost;
 
 class qzBlock : public rt::DisplayObject {
 public:
@@ -36,7 +36,7 @@ public:
 
     // `round` is the round that shows the card; only its kind matters (compact cards in a
     // qzGameBlocks round).
-    qzBlock(qzMain& main, std::string text, bool positive = true, const qzGame* round = nullptr);
+    qzBlock(qzScreenHost& main, std::string text, bool positive = true, const qzGame* round = nullptr);
 
     std::string txt; // as displayed (right-to-left texts converted)
     std::string origTxt; // as handed in

@@ -1,10 +1,10 @@
 #include "qzGame.h"
 
-#include "app/qzMain.h"
 #include "art/qzIconAccept.h"
 #include "art/qzIconReject.h"
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
+#include "engagement/qzBlockRecord.h"
 #include "rounds/qzBlock.h"
 #include "runtime/AsciiCase.h"
 #include "runtime/Clock.h"
@@ -14,6 +14,7 @@
 #include "runtime/TextField.h"
 #include "runtime/Tween.h"
 #include "state/qzAppState.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ void centreOn(rt::DisplayObject& object, double cx, double cy)
 
 } // namespace
 
-qzGame::qzGame(qzMain& m, std::string name)
+qzGame::qzGame(qzScreenHost& m, std::string name)
     : qzScreen(m, std::move(name))
 {
 }
@@ -86,7 +87,7 @@ void qzGame::prepare()
     }
     state.positiveChance = positiveChance;
 
-    realScale = qzMain::getRealScale();
+    realScale = main.realScale();
     addBackground();
     createButtons();
     createBlock();

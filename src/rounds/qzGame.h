@@ -41,7 +41,7 @@ public:
     static constexpr uint32_t default_bg_color = 0xF05822;
     static constexpr uint32_t kWinColor = 0x009A68;
 
-    explicit qzGame(qzMain& main, std::string name = "game");
+    explicit qzGame(qzScreenHost& main, std::string name = "game");
     ~qzGame() override;
 
     virtual Kind kind() const { return Kind::Block; }

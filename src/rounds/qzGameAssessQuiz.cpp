@@ -1,6 +1,5 @@
 #include "qzGameAssessQuiz.h"
 
-#include "app/qzMain.h"
 #include "art/qzQuizItem.h"
 #include "art/qzQuizRow.h"
 #include "content/CellNumber.h"
@@ -10,6 +9,7 @@
 #include "runtime/TextField.h"
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 #include <algorithm>
@@ -43,10 +43,10 @@ int qzGameAssessQuiz::optionCount(const qzContent& content, int level)
 void qzGameAssessQuiz::prepare()
 {
     qzAppState& state = main.appState();
-    realScale = qzMain::getRealScale();
+    realScale = main.realScale();
     gameGoal = std::max(1, state.CURRENT_LEVEL_BLOCKS_GOAL); // a goal of no statement could never end
     addLevelColourBackground();
-    options = optionCount(main.content, state.CURRENT_LEVEL);
+    options = optionCount(main.loadedContent(), state.CURRENT_LEVEL);
     if (levelData("as num options") != std::to_string(options))
         main.logC("Quiz: level " + std::to_string(state.CURRENT_LEVEL) + " asks for \"" + levelData("as num options") + "\" options; it offers "
             + std::to_string(options) + ".");

@@ -1,6 +1,5 @@
 #include "qzGameAssessment.h"
 
-#include "app/qzMain.h"
 #include "art/qzArrow.h"
 #include "rounds/qzBlock.h"
 #include "runtime/Input.h"
@@ -9,6 +8,7 @@
 #include "runtime/Tween.h"
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
+#include "ui/qzScreenHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@ constexpr double kMinArrowTarget = 48; // screen pixels
 
 void qzGameAssessment::addRects()
 {
-    realScale = qzMain::getRealScale();
+    realScale = main.realScale();
     ablock_y = H() / 2 - (ablock_h / 2) * s();
     auto lane = std::make_shared<rt::Shape>("lane");
     lane->rect(0, ablock_y, W(), ablock_h * s(), 0x000000, 0.25);

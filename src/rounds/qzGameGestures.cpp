@@ -1,7 +1,6 @@
 // The gestures of a round: grabbing a card, dragging it, letting it fly with inertia, bringing back
 // a card that came to rest half off the screen, judging where it went, and the tap of the
 // selection rounds.
-#include "app/qzMain.h"
 #include "rounds/qzBlock.h"
 #include "rounds/qzGame.h"
 #include "runtime/Clock.h"
@@ -11,6 +10,7 @@
 #include "runtime/TouchEvent.h"
 #include "runtime/Tween.h"
 #include "state/qzAppState.h"
+#include "ui/qzScreenHost.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 // The result view of a won round: the stars for its speed, the crown, the stars message, and then
 // the OK button or the question whether the level's theme felt relevant.
-#include "app/qzMain.h"
 #include "art/qzGameOverStarsCrown.h"
 #include "art/qzRelevancyRow.h"
 #include "content/CellNumber.h"
@@ -12,6 +11,7 @@
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
+#include "ui/qzScreenHost.h"
 
 namespace qz {
 
@@ -160,7 +160,7 @@ void qzGame::selectGameOver()
 void qzGame::prepareSelection()
 {
     gameGoal = 1;
-    realScale = qzMain::getRealScale();
+    realScale = main.realScale();
     addLevelColourBackground();
 }
 

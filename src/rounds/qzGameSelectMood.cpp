@@ -1,18 +1,18 @@
 #include "qzGameSelectMood.h"
 
-#include "app/qzMain.h"
 #include "art/qzEmojiRow.h"
 #include "runtime/Clip.h"
 #include "runtime/Shape.h"
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
+#include "ui/qzScreenHost.h"
 
 namespace qz {
 
 void qzGameSelectMood::prepare()
 {
     gameGoal = 1;
-    realScale = qzMain::getRealScale();
+    realScale = main.realScale();
     addLevelColourBackground();
     createMessage("tip mood");
 

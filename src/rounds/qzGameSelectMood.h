@@ -12,7 +12,7 @@ namespace qz {
 
 class qzGameSelectMood : public qzGame {
 public:
-    explicit qzGameSelectMood(qzMain& main) : qzGame(main, "mood") { }
+    explicit qzGameSelectMood(qzScreenHost& main) : qzGame(main, "mood") { }
     Kind kind() const override { return Kind::Mood; }
 
     void prepare() override;

@@ -1,9 +1,9 @@
 #include "qzGameSelectPositive.h"
 
-#include "app/qzMain.h"
 #include "rounds/qzBlock.h"
 #include "runtime/Device.h"
 #include "state/qzAppState.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 #include <algorithm>

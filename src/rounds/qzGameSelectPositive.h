@@ -7,7 +7,7 @@ namespace qz {
 
 class qzGameSelectPositive : public qzGame {
 public:
-    explicit qzGameSelectPositive(qzMain& main) : qzGame(main, "memorygame") { }
+    explicit qzGameSelectPositive(qzScreenHost& main) : qzGame(main, "memorygame") { }
     Kind kind() const override { return Kind::Memory; }
 
     // Draws of the level's statements tried for each wrong offer.

@@ -1,10 +1,10 @@
 #include "qzGameSelectToolbox.h"
 
-#include "app/qzMain.h"
 #include "art/qzIconToolbox.h"
 #include "rounds/qzBlock.h"
 #include "runtime/Device.h"
 #include "state/qzAppState.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 namespace qz {

@@ -8,7 +8,7 @@ namespace qz {
 
 class qzGameSelectToolbox : public qzGame {
 public:
-    explicit qzGameSelectToolbox(qzMain& main) : qzGame(main, "toolboxgame") { }
+    explicit qzGameSelectToolbox(qzScreenHost& main) : qzGame(main, "toolboxgame") { }
     Kind kind() const override { return Kind::Toolbox; }
 
     void prepare() override;

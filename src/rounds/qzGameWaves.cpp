@@ -1,16 +1,17 @@
 #include "qzGameWaves.h"
 
-#include "app/qzMain.h"
 #include "art/qzBubble.h"
 #include "art/qzWaves.h"
 #include "content/CellNumber.h"
 #include "rounds/qzBlock.h"
 #include "runtime/Clip.h"
+#include "runtime/Device.h"
 #include "runtime/Shape.h"
 #include "runtime/Sound.h"
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
+#include "ui/qzScreenHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ double qzGameWaves::lengthSeconds(const std::string& oneStar)
 void qzGameWaves::prepare()
 {
     gameGoal = 1;
-    realScale = qzMain::getRealScale();
+    realScale = main.realScale();
     addLevelColourBackground();
 
     createWaves();

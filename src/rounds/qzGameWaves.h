@@ -29,7 +29,7 @@ public:
     static constexpr double kDefaultLengthSeconds = 60;
     static constexpr double kFadeSeconds = 1;
 
-    explicit qzGameWaves(qzMain& main) : qzGame(main) { }
+    explicit qzGameWaves(qzScreenHost& main) : qzGame(main) { }
     Kind kind() const override { return Kind::Waves; }
 
     void prepare() override;

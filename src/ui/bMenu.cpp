@@ -1,13 +1,13 @@
 #include "bMenu.h"
 
-#include "app/qzMain.h"
 #include "art/bMenuArt.h"
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
+#include "ui/qzScreenHost.h"
 
 namespace qz {
 
-bMenu::bMenu(qzMain& main)
+bMenu::bMenu(qzScreenHost& main)
     : rt::DisplayObject("bMenu")
     , m_clip(art::makeBMenu(main.artLibrary()))
 {

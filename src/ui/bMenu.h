@@ -13,11 +13,11 @@ class TextField;
 
 namespace qz {
 
-class qzMain;
+class qzScreenHost;
 
 class bMenu : public rt::DisplayObject {
 public:
-    explicit bMenu(qzMain& main);
+    explicit bMenu(qzScreenHost& main);
 
     bool isAnimating = false;
     void startAnimating() { isAnimating = true; }

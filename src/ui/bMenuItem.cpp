@@ -1,11 +1,11 @@
 #include "bMenuItem.h"
 
-#include "app/qzMain.h"
 #include "art/bMenuItemArt.h"
 #include "runtime/Clip.h"
 #include "runtime/Scheduler.h"
 #include "runtime/TextField.h"
 #include "runtime/Utf8.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ std::string bMenuItem::inDisplayOrder(const std::string& text)
     return qzUtils::toRTL(text, kOneLine);
 }
 
-bMenuItem::bMenuItem(qzMain& main, std::string entryName)
+bMenuItem::bMenuItem(qzScreenHost& main, std::string entryName)
     : rt::DisplayObject(std::move(entryName))
     , m_clip(art::makeBMenuItem(main.artLibrary()))
 {

@@ -16,14 +16,14 @@ class TextField;
 
 namespace qz {
 
-class qzMain;
+class qzScreenHost;
 
 class bMenuItem : public rt::DisplayObject {
 public:
     static constexpr const char* kGenericLook = "b generic";
     static constexpr double kFlashSeconds = 0.1;
 
-    bMenuItem(qzMain& main, std::string entryName);
+    bMenuItem(qzScreenHost& main, std::string entryName);
 
     rt::Clip& clip() { return *m_clip; }
     rt::DisplayObject& bg() const;

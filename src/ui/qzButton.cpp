@@ -1,9 +1,9 @@
 #include "qzButton.h"
 
-#include "app/qzMain.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Shape.h"
 #include "runtime/TextField.h"
+#include "ui/qzScreenHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ constexpr double kLabelPressedY = 18;
 constexpr double kPressSeconds = 0.2;
 } // namespace
 
-qzButton::qzButton(qzMain& main, std::string label)
+qzButton::qzButton(qzScreenHost& main, std::string label)
     : rt::DisplayObject("button")
     , m_main(main)
     , txt_str(std::move(label))

@@ -14,14 +14,14 @@ class TextField;
 
 namespace qz {
 
-class qzMain;
+class qzScreenHost;
 
 class qzButton : public rt::DisplayObject {
 public:
     static constexpr double origW = 148.75; // width of the background as drawn
     static constexpr double kHeight = 74;
 
-    explicit qzButton(qzMain& main, std::string label = "");
+    explicit qzButton(qzScreenHost& main, std::string label = "");
 
     // Puts the label in and fits the background to it. With `recenter`, a button placed at a
     // position keeps its centre there however wide the label makes it.
@@ -49,7 +49,7 @@ private:
     void drawBackground(double width);
     void dropOwnListeners();
 
-    qzMain& m_main;
+    qzScreenHost& m_main;
     std::string txt_str;
     std::shared_ptr<rt::Shape> m_bg;
     std::shared_ptr<rt::TextField> m_txt;

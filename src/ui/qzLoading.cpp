@@ -1,6 +1,5 @@
 #include "qzLoading.h"
 
-#include "app/qzMain.h"
 #include "runtime/AsciiCase.h"
 #include "runtime/Device.h"
 #include "runtime/Scheduler.h"
@@ -8,6 +7,7 @@
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "runtime/Utf8.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 #include <algorithm>
@@ -105,7 +105,7 @@ std::string toUpperText(const std::string& utf8, const std::string& localeName)
     return toUpperText(dotted);
 }
 
-qzLoading::qzLoading(qzMain& main, std::string message)
+qzLoading::qzLoading(qzScreenHost& main, std::string message)
     : qzScreen(main, "loading")
     , txt(std::move(message))
 {
@@ -119,17 +119,16 @@ void qzLoading::drawMessage(const std::string& text, uint32_t color)
     removeAllChildren();
     m_circles.clear();
     txt = text;
-    rt::Stage* stage = qzMain::getStage();
-    double W = stage ? stage->stageWidth() : 640;
-    double H = stage ? stage->stageHeight() : 960;
-    double s = qzMain::realScaleFor(W);
+    const double W = main.stage().stageWidth();
+    const double H = main.stage().stageHeight();
+    const double s = main.realScale();
 
     auto bg = std::make_shared<rt::Shape>("bg");
     bg->rect(0, 0, W, H, m_color);
     addChild(bg);
 
     const std::string message = toUpperText(text, main.runtime().device.locale());
-    const std::string& notice = main.settings().loadingNotice;
+    const std::string& notice = main.loadingNotice();
     m_txt = qzUtils::screenTextField(W, s);
     m_txt->setText(message + std::string(10, '\n') + notice);
     m_txt->setFieldHeight(m_txt->textHeight() + 50 * s);

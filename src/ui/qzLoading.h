@@ -11,14 +11,14 @@ class TextField;
 
 namespace qz {
 
-class qzMain;
+class qzScreenHost;
 
 class qzLoading : public qzScreen {
 public:
     static constexpr int totalcircs = 8;
     static constexpr uint32_t kDefaultColor = 0x389968;
 
-    qzLoading(qzMain& main, std::string message = "");
+    qzLoading(qzScreenHost& main, std::string message = "");
 
     void drawMessage(const std::string& text, uint32_t color = 0);
     rt::TextField* textField() { return m_txt.get(); }

@@ -1,6 +1,5 @@
 #include "qzMenu.h"
 
-#include "app/qzMain.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sound.h"
 #include "runtime/Stage.h"
@@ -8,6 +7,7 @@
 #include "ui/bMenu.h"
 #include "ui/bMenuItem.h"
 #include "ui/qzMenuColumn.h"
+#include "ui/qzScreenHost.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ constexpr double kTitleHeight = 90; // design units kept free for the button's t
 
 } // namespace
 
-qzMenu::qzMenu(qzMain& m, bMenu* button)
+qzMenu::qzMenu(qzScreenHost& m, bMenu* button)
     : qzScreen(m, "menu")
 {
     if (button)
@@ -36,12 +36,12 @@ void qzMenu::build()
 {
     m_built = true;
     const rt::Stage& stage = main.runtime().stage;
-    const double s = qzMain::realScaleFor(stage.stageWidth());
+    const double s = qzScreenHost::realScaleFor(stage.stageWidth());
     bMenuH = kTitleHeight * s;
-    const double h = main.buttonSize > 0 ? main.buttonSize : kTitleHeight * s;
+    const double h = main.menuButtonSize() > 0 ? main.menuButtonSize() : kTitleHeight * s;
     auto button = m_button.lock();
     const double buttonX = button ? button->x : 0, buttonY = button ? button->y : 0;
-    const auto& names = main.menuButtons;
+    const auto& names = main.menuEntries();
     qzMenuColumn column = qzMenuColumn::fit(int(names.size()), h, stage.stageHeight(), bMenuH);
     for (size_t i = 0; i < names.size(); ++i) {
         auto item = std::make_shared<bMenuItem>(main, names[i]);
@@ -70,7 +70,7 @@ bMenuItem* qzMenu::entry(const std::string& entryName) const
     return child ? child->as<bMenuItem>() : nullptr;
 }
 
-double qzMenu::unrollSeconds() const { return qzMenuColumn::unrollSeconds(std::max(0, int(main.menuButtons.size()) - 1)); }
+double qzMenu::unrollSeconds() const { return qzMenuColumn::unrollSeconds(std::max(0, int(main.menuEntries().size()) - 1)); }
 
 void qzMenu::present(bMenuItem& item)
 {
@@ -117,7 +117,7 @@ void qzMenu::onTap(bMenuItem& item)
     // Most entries close the menu, which may be the last owner of this object.
     auto keep = shared_from_this();
     auto keepItem = item.shared_from_this();
-    qzMain& m = main;
+    qzScreenHost& m = main;
     qzAppState& s = m.appState();
     const std::string id = item.name;
     m.playSound("touch", 0.5);
@@ -144,7 +144,7 @@ void qzMenu::onTap(bMenuItem& item)
         m.createLangMenu();
     } else if (id == "b map") {
         if (s.IN_GAME)
-            m.eQuitGame(m.game.lock().get());
+            m.eQuitGame(m.currentRound());
         else
             m.focusMap();
         m.removeMenuPre();
@@ -181,12 +181,12 @@ void qzMenu::toggleSound(bMenuItem& item)
 
 void qzMenu::countSoundTap()
 {
-    if (++soundTaps <= main.settings().unlockTaps)
+    if (++soundTaps <= main.unlockTaps())
         return;
     qzAppState& s = main.appState();
     main.logC("Every level unlocked from the menu.");
     s.UNLOCKED_LEVEL = std::max(s.UNLOCKED_LEVEL, s.TOTAL_LEVELS);
-    qzMain& m = main;
+    qzScreenHost& m = main;
     // The map is shown under the menu: it closes first, or its backdrop would hide the map.
     m.removeMenuPre();
     m.proceedToMap();

@@ -20,7 +20,7 @@ class bMenuItem;
 
 class qzMenu : public qzScreen {
 public:
-    qzMenu(qzMain& main, bMenu* button);
+    qzMenu(qzScreenHost& main, bMenu* button);
 
     void onAddedToStage() override;
 

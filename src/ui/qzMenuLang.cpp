@@ -1,18 +1,18 @@
 #include "qzMenuLang.h"
 
-#include "app/qzMain.h"
 #include "runtime/Runtime.h"
 #include "runtime/Stage.h"
 #include "state/qzAppState.h"
 #include "ui/bMenu.h"
 #include "ui/bMenuItem.h"
 #include "ui/qzMenuColumn.h"
+#include "ui/qzScreenHost.h"
 
 #include <algorithm>
 
 namespace qz {
 
-qzMenuLang::qzMenuLang(qzMain& m, bMenu* button)
+qzMenuLang::qzMenuLang(qzScreenHost& m, bMenu* button)
     : qzScreen(m, "submenu")
 {
     if (button)
@@ -30,7 +30,7 @@ void qzMenuLang::build()
     m_built = true;
     qzAppState& s = main.appState();
     const rt::Stage& stage = main.runtime().stage;
-    const double h = main.buttonSize > 0 ? main.buttonSize : 90 * qzMain::realScaleFor(stage.stageWidth());
+    const double h = main.menuButtonSize() > 0 ? main.menuButtonSize() : 90 * qzScreenHost::realScaleFor(stage.stageWidth());
     // The column starts one button height down, so that is the height it must leave free to end
     // on the stage.
     bMenuH = h;
@@ -77,7 +77,7 @@ void qzMenuLang::onTap(bMenuItem& item)
     const std::string code = item.name;
     main.playSound("touch", 0.5);
     main.trackEvent("Menu", "Language", code);
-    qzMain* m = &main;
+    qzScreenHost* m = &main;
     // The choice waits for the flash; a menu closed meanwhile takes its flash, and the choice, along.
     item.flash(scheduler(), [m, code] { m->selectLanguage(code); });
 }

@@ -17,7 +17,7 @@ class bMenuItem;
 
 class qzMenuLang : public qzScreen {
 public:
-    qzMenuLang(qzMain& main, bMenu* button);
+    qzMenuLang(qzScreenHost& main, bMenu* button);
 
     void onAddedToStage() override;
 

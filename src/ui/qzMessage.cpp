@@ -1,11 +1,11 @@
 #include "qzMessage.h"
 
-#include "app/qzMain.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Shape.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "ui/qzButton.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 namespace qz {
@@ -15,16 +15,15 @@ namespace {
 constexpr double kLightBackdropLuminance = 0.6;
 } // namespace
 
-qzMessage::qzMessage(qzMain& main, std::string text, std::function<void()> cb, uint32_t color, const std::string& buttonLabel)
+qzMessage::qzMessage(qzScreenHost& main, std::string text, std::function<void()> cb, uint32_t color, const std::string& buttonLabel)
     : qzScreen(main, "message")
     , txt(std::move(text))
     , m_color(color)
     , callback(std::move(cb))
 {
-    rt::Stage* stage = qzMain::getStage();
-    double W = stage ? stage->stageWidth() : 640;
-    double H = stage ? stage->stageHeight() : 960;
-    double s = qzMain::realScaleFor(W);
+    const double W = main.stage().stageWidth();
+    const double H = main.stage().stageHeight();
+    const double s = main.realScale();
 
     // Covering the whole screen also keeps touches from reaching what lies beneath.
     auto backdrop = std::make_shared<rt::Shape>("bg");
@@ -60,9 +59,8 @@ void qzMessage::onAddedToStage()
 
 qzButton* qzMessage::addButton(const std::string& name, const std::string& label, std::function<void()> followUp)
 {
-    rt::Stage* stage = qzMain::getStage();
-    const double W = stage ? stage->stageWidth() : 640;
-    const double s = qzMain::realScaleFor(W);
+    const double W = main.stage().stageWidth();
+    const double s = main.realScale();
     m_secondButton = std::make_shared<qzButton>(main, label);
     m_secondButton->name = name;
     m_secondButton->scaleX = m_secondButton->scaleY = s;
@@ -81,7 +79,7 @@ void qzMessage::close(std::function<void()> followUp)
     callback = nullptr;
     // The follow-up belongs to the app, not to the dialog, which is gone by the time it runs.
     if (followUp)
-        main.scheduler().delayedCall(main.weak_from_this(), 0.1, std::move(followUp));
+        main.callLater(0.1, std::move(followUp));
     removeFromParent();
 }
 

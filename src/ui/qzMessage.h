@@ -14,7 +14,7 @@ class TextField;
 namespace qz {
 
 class qzButton;
-class qzMain;
+class qzScreenHost;
 
 class qzMessage : public qzScreen {
 public:
@@ -23,7 +23,7 @@ public:
 
     // The text arrives ready for display (the caller converts right-to-left texts). The colour is
     // used as given: 0 is a black backdrop, not the default.
-    qzMessage(qzMain& main, std::string text, std::function<void()> callback = {}, uint32_t color = kDefaultColor,
+    qzMessage(qzScreenHost& main, std::string text, std::function<void()> callback = {}, uint32_t color = kDefaultColor,
         const std::string& buttonLabel = "OK");
 
     qzButton* button() { return m_button.get(); }

@@ -1,7 +1,6 @@
 // The assessment scale of the feedback message.
 #include "qzMessage.h"
 
-#include "app/qzMain.h"
 #include "art/qzAssessmentIndicator.h"
 #include "content/CellNumber.h"
 #include "content/qzContent.h"
@@ -11,6 +10,7 @@
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
+#include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
 
@@ -78,7 +78,7 @@ void qzMessage::createAssessmentScale()
     marker->name = "indicator";
     if (auto* txt = marker->partAs<rt::TextField>("txt"))
         txt->setText(main.getAppText("as indicator"));
-    marker->scaleX = marker->scaleY = qzMain::realScaleFor(W);
+    marker->scaleX = marker->scaleY = qzScreenHost::realScaleFor(W);
     marker->y = baseline - 2 * cw - 15;
     marker->x = -500;
     addChild(marker);

@@ -1,16 +1,16 @@
 #include "qzOnboard.h"
 
-#include "app/qzMain.h"
 #include "art/qzOnboardArt.h"
 #include "runtime/Clip.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
+#include "ui/qzScreenHost.h"
 
 namespace qz {
 
-qzOnboard::qzOnboard(qzMain& m)
+qzOnboard::qzOnboard(qzScreenHost& m)
     : qzScreen(m, "onboard")
     , m_clip(art::makeQzOnboard(m.artLibrary()))
 {

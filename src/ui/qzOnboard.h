@@ -16,7 +16,7 @@ class qzButton;
 
 class qzOnboard : public qzScreen {
 public:
-    explicit qzOnboard(qzMain& main);
+    explicit qzOnboard(qzScreenHost& main);
 
     rt::DisplayObject* bg() const;
     rt::TextField* text() const;

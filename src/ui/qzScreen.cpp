@@ -1,11 +1,11 @@
 #include "qzScreen.h"
 
-#include "app/qzMain.h"
 #include "runtime/Scheduler.h"
+#include "ui/qzScreenHost.h"
 
 namespace qz {
 
-qzScreen::qzScreen(qzMain& m, std::string name)
+qzScreen::qzScreen(qzScreenHost& m, std::string name)
     : rt::DisplayObject(std::move(name))
     , main(m)
 {

@@ -14,13 +14,13 @@ class Scheduler;
 
 namespace qz {
 
-class qzMain;
+class qzScreenHost;
 
 class qzScreen : public rt::DisplayObject {
 public:
-    qzScreen(qzMain& main, std::string name);
+    qzScreen(qzScreenHost& main, std::string name);
 
-    qzMain& main;
+    qzScreenHost& main;
 
     void onRemovedFromStage() override;
 

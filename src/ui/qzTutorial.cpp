@@ -1,12 +1,12 @@
 #include "qzTutorial.h"
 
-#include "app/qzMain.h"
 #include "art/qzTutorialArt.h"
 #include "runtime/Clip.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
+#include "ui/qzScreenHost.h"
 
 namespace qz {
 
@@ -48,7 +48,7 @@ std::string withoutBadgeNumber(const std::string& text, int number, bool rightTo
 }
 } // namespace
 
-qzTutorial::qzTutorial(qzMain& m)
+qzTutorial::qzTutorial(qzScreenHost& m)
     : qzScreen(m, "tutorial")
     , m_clip(art::makeQzTutorialFor(m.artLibrary(), m.hasAppState() && m.appState().isRTL))
 {

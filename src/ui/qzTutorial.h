@@ -16,7 +16,7 @@ class qzButton;
 
 class qzTutorial : public qzScreen {
 public:
-    explicit qzTutorial(qzMain& main);
+    explicit qzTutorial(qzScreenHost& main);
 
     rt::Clip& pages() { return *m_clip; }
     int page() const;
