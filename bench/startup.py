@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times the desktop launcher from the outside, headless, against its embedded demo server.
 
-    bench/startup.py [--window] BUILD_DIR [RUNS]
+    bench/startup.py [--window] [--no-sound] BUILD_DIR [RUNS]
 
 Two measurements, each over RUNS runs (default 20), reported as medians:
   - a run until "All Data loaded.": exec to the first present, exec to the loaded line, and the
@@ -18,6 +18,10 @@ With --window the load runs in a real X window on a private Xvfb (the system clo
 time, as for a person); without it headless, where app time is stepped 1/60 s a frame and each
 frame waits for the answers in flight. `--frames 1` is always headless.
 
+The runs open a sound device (SDL_AUDIODRIVER=dummy unless the environment names a driver), as a
+person's run does; with --no-sound they get no driver, so a headless run opens none, as
+`--headless` does by default (and SDL_mixer is never loaded).
+
 Every run gets a fresh data directory, so each is a first start. Only loopback traffic.
 """
 import os
@@ -33,9 +37,15 @@ def launcher(build):
     return os.path.join(build, "desktop", "qz_desktop")
 
 
+SOUND = True
+
+
 def environment(build):
     env = dict(os.environ)
-    env.update({"SDL_AUDIODRIVER": env.get("SDL_AUDIODRIVER", "dummy")})
+    if SOUND:
+        env.update({"SDL_AUDIODRIVER": env.get("SDL_AUDIODRIVER", "dummy")})
+    else:
+        env.pop("SDL_AUDIODRIVER", None)
     return env
 
 
@@ -107,8 +117,10 @@ def start_xvfb():
 
 def main():
     args = sys.argv[1:]
+    global SOUND
     window = "--window" in args
-    args = [a for a in args if a != "--window"]
+    SOUND = "--no-sound" not in args
+    args = [a for a in args if a not in ("--window", "--no-sound")]
     if not args:
         raise SystemExit(__doc__)
     build = args[0]

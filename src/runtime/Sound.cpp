@@ -2,10 +2,10 @@
 
 #include "AssetsDirectory.h"
 #include "Log.h"
+#include "MixerLibrary.h"
 #include "SoundDecoder.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,15 +47,21 @@ void SoundPlayer::open()
         return;
     }
     m_audioSubsystem = true;
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kBufferFrames) != 0) {
+    std::string error;
+    if (!loadMixerLibrary(&error)) {
+        devLog("sound: cannot load SDL_mixer (" + error + "); effects are silent");
+        m_loggedNoDevice = true;
+        return;
+    }
+    mixer().Init(MIX_INIT_MP3);
+    if (mixer().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kBufferFrames) != 0) {
         devLog(std::string("sound: cannot open audio (") + Mix_GetError() + "); effects are silent");
         m_loggedNoDevice = true;
         return;
     }
     m_open = m_usable = true;
-    Mix_AllocateChannels(kChannels);
-    Mix_QuerySpec(&m_frequency, &m_format, &m_channels);
+    mixer().AllocateChannels(kChannels);
+    mixer().QuerySpec(&m_frequency, &m_format, &m_channels);
 #if !defined(__EMSCRIPTEN__)
     m_closer = std::thread([this] { runCloser(); });
 #endif
@@ -69,17 +75,17 @@ bool SoundPlayer::ensureOpenLocked()
 {
     if (m_open || !m_usable)
         return m_open;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kBufferFrames) != 0) {
+    if (mixer().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kBufferFrames) != 0) {
         logOnce(m_loggedFiles, "\n reopen", std::string("sound: cannot open audio again (") + Mix_GetError() + "); effects are silent");
         return false;
     }
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mixer().QuerySpec(&frequency, &format, &channels);
     if (frequency != m_frequency || format != m_format || channels != m_channels)
         logOnce(m_loggedFiles, "\n format", "sound: the device reopened in another format; effects may sound wrong");
     m_open = true;
-    Mix_AllocateChannels(kChannels);
+    mixer().AllocateChannels(kChannels);
     return true;
 }
 
@@ -87,12 +93,12 @@ bool SoundPlayer::closeIfSilentLocked()
 {
     if (!m_open)
         return true;
-    if (Mix_Playing(-1) > 0 || (m_decoder && m_decoder->busy()))
+    if (mixer().Playing(-1) > 0 || (m_decoder && m_decoder->busy()))
         return false;
     // Halted channels leave only silence in the device's buffer. SDL still sleeps two buffer
     // lengths when it closes the device, which the short buffer keeps to about 12 ms.
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    mixer().HaltChannel(-1);
+    mixer().CloseAudio();
     m_open = false;
     return true;
 }
@@ -116,7 +122,7 @@ std::vector<int> SoundPlayer::playingChannels() const
     if (!m_open)
         return channels;
     for (int channel = 0; channel < kChannels; ++channel)
-        if (Mix_Playing(channel))
+        if (mixer().Playing(channel))
             channels.push_back(channel);
     return channels;
 }
@@ -167,11 +173,11 @@ SoundPlayer::~SoundPlayer()
     m_decoder.reset();
     if (m_open) {
         // Halted channels leave only silence in the device's buffer; see closeIfSilentLocked.
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
+        mixer().HaltChannel(-1);
+        mixer().CloseAudio();
     }
     for (auto& [id, chunk] : m_chunks)
-        Mix_FreeChunk(chunk);
+        mixer().FreeChunk(chunk);
     if (m_audioSubsystem)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -198,7 +204,7 @@ bool SoundPlayer::load(const std::string& id, const std::string& path)
     if (m_decoder)
         m_decoder->cancel(id);
     if (auto it = m_chunks.find(id); it != m_chunks.end()) {
-        Mix_FreeChunk(it->second);
+        mixer().FreeChunk(it->second);
         m_chunks.erase(it);
     }
     // Decoding converts to the device's format, which needs it open.
@@ -215,7 +221,7 @@ void SoundPlayer::loadInBackground(const std::string& id, const std::string& pat
     std::lock_guard lock(m_deviceMutex);
     m_known.insert(id);
     if (auto it = m_chunks.find(id); it != m_chunks.end()) {
-        Mix_FreeChunk(it->second);
+        mixer().FreeChunk(it->second);
         m_chunks.erase(it);
     }
     // The device stays open while the worker decodes (closeIfSilentLocked asks it).
@@ -234,7 +240,7 @@ void SoundPlayer::adopt(std::string id, Mix_Chunk* chunk, const std::string& fil
         return;
     }
     if (auto old = m_chunks.find(id); old != m_chunks.end())
-        Mix_FreeChunk(old->second);
+        mixer().FreeChunk(old->second);
     m_chunks[std::move(id)] = chunk;
 }
 
@@ -294,10 +300,10 @@ void SoundPlayer::play(const std::string& id, double volume)
     // The volume goes on the channel, not the chunk, so two plays of one effect keep their own
     // volumes. It is set before the channel starts, so no buffer is mixed at a stale volume.
     for (int channel = 0; channel < kChannels; ++channel) {
-        if (Mix_Playing(channel))
+        if (mixer().Playing(channel))
             continue;
-        Mix_Volume(channel, int(std::lround(volume * MIX_MAX_VOLUME)));
-        Mix_PlayChannel(channel, it->second, 0);
+        mixer().Volume(channel, int(std::lround(volume * MIX_MAX_VOLUME)));
+        mixer().PlayChannel(channel, it->second, 0);
         closeAfterLocked(secondsOf(it->second));
         return;
     }
@@ -315,7 +321,7 @@ void SoundPlayer::stopAll()
 {
     std::lock_guard lock(m_deviceMutex);
     if (m_open)
-        Mix_HaltChannel(-1);
+        mixer().HaltChannel(-1);
 }
 
 } // namespace rt

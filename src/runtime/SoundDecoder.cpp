@@ -1,7 +1,8 @@
 #include "SoundDecoder.h"
 
+#include "MixerLibrary.h"
+
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ SoundDecoder::~SoundDecoder()
         m_worker.join();
     for (auto& [id, result] : m_results)
         if (result.chunk)
-            Mix_FreeChunk(result.chunk);
+            mixer().FreeChunk(result.chunk);
 }
 
 SoundDecoder::Result SoundDecoder::decode(const std::string& id, const std::string& file)
@@ -33,7 +34,7 @@ SoundDecoder::Result SoundDecoder::decode(const std::string& id, const std::stri
     // reason, and SDL_mixer 2.6 leaks the stream it was told to free when the file is not audio.
     SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
     if (stream) {
-        result.chunk = Mix_LoadWAV_RW(stream, 0);
+        result.chunk = mixer().LoadWAV_RW(stream, 0);
         SDL_RWclose(stream);
     }
     if (!result.chunk)
@@ -57,7 +58,7 @@ void SoundDecoder::enqueue(const std::string& id, const std::string& file)
     std::erase_if(m_queue, [&](const Job& job) { return job.id == id; });
     if (auto old = m_results.find(id); old != m_results.end()) {
         if (old->second.chunk)
-            Mix_FreeChunk(old->second.chunk);
+            mixer().FreeChunk(old->second.chunk);
         m_results.erase(old);
     }
     uint64_t generation = m_nextGeneration++;
@@ -74,7 +75,7 @@ void SoundDecoder::cancel(const std::string& id)
     std::erase_if(m_queue, [&](const Job& job) { return job.id == id; });
     if (auto old = m_results.find(id); old != m_results.end()) {
         if (old->second.chunk)
-            Mix_FreeChunk(old->second.chunk);
+            mixer().FreeChunk(old->second.chunk);
         m_results.erase(old);
     }
 }
@@ -136,7 +137,7 @@ void SoundDecoder::storeLocked(Result result, uint64_t generation)
     auto latest = m_generation.find(result.id);
     if (latest == m_generation.end() || latest->second != generation) {
         if (result.chunk) // cancelled or replaced while it was being decoded
-            Mix_FreeChunk(result.chunk);
+            mixer().FreeChunk(result.chunk);
         return;
     }
     std::string id = result.id;
