@@ -19,6 +19,7 @@
 #include "runtime/DisplayObject.h"
 #include "runtime/Runtime.h"
 
+#include "ui/RoundResult.h"
 #include "ui/qzScreenHost.h"
 
 #include <functional>
@@ -117,15 +118,17 @@ public:
     void gameTap(int level) override;
     void createLevel(bool skipTutorial = false);
     void createGame(int level = 0);
-    void endGame(qzGame& game, double seconds = 0, bool skipped = false) override;
+    void endGame(qzGame& game, const RoundResult& result) override;
     // Stores the finished assessment's score with its own time (seconds).
     void setAssessmentScore(int score, double seconds) override;
-    // Records the result a round's view shows as it appears: the stars, the crown, the unlock and
-    // the level's count for the daily advice. A phone may end the app while the view is up.
-    void recordResult(int stars) override;
     // Closes the result view: the round fades out and the way back to the map follows.
     void endSelectGame(qzGame& game) override;
-    int getStars(bool skipped = false) const override;
+    // The stars of a result on the current level: one for each of its "1 star", "2 star" and
+    // "3 star" limits above the whole seconds; one for a skipped round.
+    int getStars(const RoundResult& result) const;
+    // The current level's result as its round (and a selection round after it) handed it.
+    const RoundResult& levelResult() const { return m_levelResult; }
+    int levelStars() const { return m_levelStars; }
     bool isAssessmentLevel() const override;
     bool isAssessmentLevel(int level) const;
     void eQuitGame(qzGame* game = nullptr) override;
@@ -231,6 +234,11 @@ private:
     std::shared_ptr<qzGame> makeGame(const std::string& gameType);
     // A selection round after a won level, on top of the finished round.
     void createSelectionGame(std::shared_ptr<qzGame> round, const std::string& viewName);
+    // Judges the level's result, records it and has the round show it.
+    void showResult(qzGame& round);
+    // Records the result as the round's view shows it: the stars, the crown, the unlock and the
+    // level's count for the daily advice. A phone may end the app while the view is up.
+    void recordResult(int stars);
     void updatePostGame(qzGame* game);
     // Whether a message (a tip, the no-stars tip, the daily advice, an assessment's feedback)
     // comes after the level rather than the map at once.
@@ -271,9 +279,10 @@ private:
     std::shared_ptr<rt::DebugConsole> m_console;
     std::weak_ptr<rt::TextField> m_typingField;
     std::shared_ptr<qzContentLoader> m_loader;
-    // The level's round was skipped (a waves round): its result shows one star, as does the
-    // selection round that may follow it.
-    bool m_skippedRound = false;
+    // The result of the level being played, from its round and a selection round after it (a
+    // skipped waves round's one star shows in both views), and the stars judged from it.
+    RoundResult m_levelResult;
+    int m_levelStars = 0;
     bool m_moodAnsweredThisRun = false;
     static rt::Stage* s_stage;
 };

@@ -101,7 +101,8 @@ void qzMain::createGame(int level)
     trackView("Level " + std::to_string(level));
     s.LAST_LEVEL = level;
     s.IN_GAME = true;
-    s.crownWon = 0;
+    m_levelResult = {};
+    m_levelStars = 0;
     createLevelStatements();
     std::shared_ptr<qzGame> round = makeGame(getLevelData(level, "game type"));
     game = round;
@@ -122,11 +123,16 @@ bool qzMain::isAssessmentLevel(int level) const
 
 // --- The end of a round --------------------------------------------------------------------
 
-void qzMain::endGame(qzGame& round, double seconds, bool skipped)
+void qzMain::endGame(qzGame& round, const RoundResult& result)
 {
+    if (round.isSelectionGame()) {
+        // The choice after a won level: its crown joins the result of the round before it.
+        m_levelResult.crown = result.crown;
+        showResult(round);
+        return;
+    }
     qzAppState& s = *m_appState;
-    s.timeTaken = wholePart(seconds);
-    m_skippedRound = skipped;
+    m_levelResult = result;
     s.countGame();
     if (isAssessmentLevel()) {
         proceedToMap(game.lock().get());
@@ -145,7 +151,14 @@ void qzMain::endGame(qzGame& round, double seconds, bool skipped)
         // Content names something that follows no known round: the result view keeps the level
         // finishable instead of leaving the round on screen for ever.
         logC("endGame: level " + std::to_string(s.CURRENT_LEVEL) + " has an unknown \"end game\" \"" + endType + "\"; the result view follows.");
-    round.createWinCrown(skipped);
+    showResult(round);
+}
+
+void qzMain::showResult(qzGame& round)
+{
+    m_levelStars = getStars(m_levelResult);
+    recordResult(m_levelStars);
+    round.createWinCrown(m_levelResult, m_levelStars);
 }
 
 void qzMain::createSelectionGame(std::shared_ptr<qzGame> round, const std::string& viewName)
@@ -159,23 +172,22 @@ void qzMain::createSelectionGame(std::shared_ptr<qzGame> round, const std::strin
 void qzMain::setAssessmentScore(int score, double seconds)
 {
     qzAppState& s = *m_appState;
-    // The round ends before endGame counts it: the time taken is still the previous level's.
-    s.timeTaken = wholePart(seconds);
     std::vector<std::string> range = splitAtCommas(getLevelData(s.CURRENT_LEVEL, "as range"));
     // In doubles, so a range's bottom near the end of int's range cannot wrap the difference.
     int stored = wholePart(double(score) - double(cellWhole(range.front())));
-    s.updateLevelScore(s.CURRENT_LEVEL, s.timeTaken, 0, 0, stored);
+    s.updateLevelScore(s.CURRENT_LEVEL, wholePart(seconds), 0, 0, stored);
     s.updateAssessmentScore(score);
 }
 
-int qzMain::getStars(bool skipped) const
+int qzMain::getStars(const RoundResult& result) const
 {
-    if (skipped || m_skippedRound)
+    if (result.skipped)
         return 1;
+    const int seconds = wholePart(result.seconds);
     int stars = 0;
     for (const char* column : { "1 star", "2 star", "3 star" }) {
         // A limit that is not a number compares false and gives no star.
-        if (cellNumber(getLevelData(m_appState->CURRENT_LEVEL, column)) > m_appState->timeTaken)
+        if (cellNumber(getLevelData(m_appState->CURRENT_LEVEL, column)) > seconds)
             ++stars;
     }
     return stars;
@@ -186,7 +198,7 @@ void qzMain::endSelectGame(qzGame& round) { updatePostGame(&round); }
 void qzMain::recordResult(int stars)
 {
     qzAppState& s = *m_appState;
-    s.updateLevelScore(s.CURRENT_LEVEL, s.timeTaken, stars, s.crownWon);
+    s.updateLevelScore(s.CURRENT_LEVEL, wholePart(m_levelResult.seconds), stars, m_levelResult.crown ? 1 : 0);
     if (s.UNLOCKED_LEVEL <= s.CURRENT_LEVEL && stars > 0)
         unlockNextLevel();
     trackEvent("Stars", "won", "Level " + std::to_string(s.CURRENT_LEVEL), stars);
@@ -220,7 +232,7 @@ bool qzMain::messageFollowsLevel(const qzGame* round, bool quit) const
     if (isAssessmentLevel() && s.IN_GAME)
         return true;
     // As the way back to the map below decides.
-    const int stars = round ? round->starsWonInThisGame : 0;
+    const int stars = round ? m_levelStars : 0;
     const bool noStarsTip = stars == 0 && s.CURRENT_LEVEL >= s.UNLOCKED_LEVEL && s.CURRENT_LEVEL > 1;
     if (!quit && (noStarsTip || isTipPresent(getLevelData(s.CURRENT_LEVEL, "tip after"))))
         return true;
@@ -269,7 +281,7 @@ void qzMain::eQuitGame(qzGame* round)
 void qzMain::proceedToMap(qzGame* round, bool quit, bool keepRound)
 {
     qzAppState& s = *m_appState;
-    int stars = round ? round->starsWonInThisGame : 0;
+    int stars = round ? m_levelStars : 0;
     const bool moodCheckIn = round && round->kind() == qzGame::Kind::Mood;
     if (round && round->parent() == this && !keepRound)
         removeChild(round);

@@ -14,6 +14,7 @@
 #include "runtime/TextField.h"
 #include "runtime/Tween.h"
 #include "state/qzAppState.h"
+#include "ui/RoundResult.h"
 #include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
@@ -285,7 +286,7 @@ void qzGame::winAnimation()
     }
 }
 
-void qzGame::onGameOver() { main.endGame(*this, gameTotalTime); }
+void qzGame::onGameOver() { main.endGame(*this, RoundResult { .seconds = gameTotalTime }); }
 
 // --- The round's message -------------------------------------------------------------------
 
@@ -340,7 +341,6 @@ void qzGame::removeMessage()
 
 void qzGame::trackBlock(std::string type, const std::string& extra)
 {
-    qzAppState& state = main.appState();
     if (isAssessmentLevel() && type != "quiz")
         type = "assessment";
     if (kind() == Kind::Toolbox)
@@ -359,7 +359,7 @@ void qzGame::trackBlock(std::string type, const std::string& extra)
     report.stateText = type == "quiz" ? currentStatementText : (mc ? mc->origTxt : "");
     report.statePositive = isPositive ? "true" : "false";
     if (kind() == Kind::Memory && type == "memory")
-        report.statePositive = state.crownWon == 1 ? "correct" : "error";
+        report.statePositive = m_crown ? "correct" : "error";
     report.numErrors = blockErrors;
     report.numTouches = blockTouches;
     report.timeRespond = firstResponseTime;

@@ -4,7 +4,8 @@
 // As itself it is the block round: statement cards appear one at a time in the middle of the
 // screen; a positive card must be pulled out at the bottom (approach), a negative one thrown out at
 // the top (reject). Every card that leaves by its correct side counts towards the goal; at the goal
-// the round reports its time to qzMain (endGame), which usually asks it for its result view.
+// the round hands its RoundResult to the main object (endGame), which usually asks it for its
+// result view.
 // Subclasses replace the steps marked virtual.
 //
 // Contents
@@ -32,6 +33,7 @@ struct TouchEvent;
 namespace qz {
 
 class qzBlock;
+struct RoundResult;
 
 class qzGame : public qzScreen {
 public:
@@ -77,7 +79,8 @@ public:
     void addCorrectRect();
 
     // Result view (qzGameResult.cpp).
-    void createWinCrown(bool skipped = false);
+    // The result view of the level's result, with the stars the flow judged it worth.
+    void createWinCrown(const RoundResult& result, int stars);
     void selectGameOver();
     void remove(const std::shared_ptr<qzBlock>& card);
     // The choice outcome of the selection rounds: the right card lit up and then taken off, every
@@ -175,6 +178,7 @@ protected:
     bool m_holding = false; // a finger holds mc
     bool m_prepared = false;
     bool m_answered = false; // the result view's OK or relevancy answer was taken
+    bool m_crown = false; // a memory round's choice won the crown
 };
 
 } // namespace qz

@@ -10,6 +10,7 @@
 #include "runtime/TextField.h"
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
+#include "ui/RoundResult.h"
 #include "ui/qzButton.h"
 #include "ui/qzScreenHost.h"
 
@@ -25,7 +26,7 @@ void replaceAll(std::string& text, const std::string& marker, const std::string&
 
 } // namespace
 
-void qzGame::createWinCrown(bool skipped)
+void qzGame::createWinCrown(const RoundResult& result, int stars)
 {
     auto view = art::makeQzGameOverStarsCrown(main.artLibrary());
     view->name = "winview";
@@ -34,12 +35,10 @@ void qzGame::createWinCrown(bool skipped)
     view->scaleX = view->scaleY = 2.5 * s();
     addChild(view);
 
-    const int stars = main.getStars(skipped);
     starsWonInThisGame = stars;
-    main.recordResult(stars);
     if (rt::DisplayObject* crown = view->part("crown")) {
         crown->alpha = 0;
-        if (main.appState().crownWon > 0)
+        if (result.crown)
             scheduler().tween(crown->shared_from_this(), 1).to(rt::TweenProp::Alpha, 1).ease(rt::Ease::ExpoOut);
     }
     for (int k = 1; k <= 3; ++k) {
@@ -60,7 +59,7 @@ void qzGame::createWinCrown(bool skipped)
     }
     scheduler().tween(view, 2).to(rt::TweenProp::Y, view->y - 150 * s()).ease(rt::Ease::ExpoOut);
 
-    updateMessage("", getStarsMessage(stars, main.appState().timeTaken));
+    updateMessage("", getStarsMessage(stars, wholePart(result.seconds)));
 
     if (levelData("is relevancy") == "yes") {
         createMessage("relevancy tip", "", true, 0xFFFFFF);

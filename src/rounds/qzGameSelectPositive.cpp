@@ -3,6 +3,7 @@
 #include "rounds/qzBlock.h"
 #include "runtime/Device.h"
 #include "state/qzAppState.h"
+#include "ui/RoundResult.h"
 #include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
@@ -21,8 +22,8 @@ void qzGameSelectPositive::prepare()
         // remember: the round goes straight to its result, without a crown.
         main.logC("Memory game: the level cleared no helpful statement; the result follows without a choice.");
         gameOn = false;
-        main.appState().crownWon = 0;
-        scheduler().delayedCall(weakSelf(), 1.5, [this] { createWinCrown(); });
+        m_crown = false;
+        scheduler().delayedCall(weakSelf(), 1.5, [this] { handOver(); });
         gameStartTime = nowMs();
         return;
     }
@@ -61,22 +62,23 @@ void qzGameSelectPositive::onSelectApproach(const std::shared_ptr<qzBlock>& card
 {
     if (!gameOn)
         return;
-    qzAppState& state = main.appState();
     if (card->isCorrectPositive) {
         updateMessage("crown won");
-        state.crownWon = 1;
+        m_crown = true;
         main.sendDailyCorrectStatementPush(card->txt);
         main.playSound("crown-win", 0.6);
-        scheduler().delayedCall(weakSelf(), 1.5, [this] { createWinCrown(); });
+        scheduler().delayedCall(weakSelf(), 1.5, [this] { handOver(); });
     } else {
         highlightCorrectBlock();
         updateMessage("crown miss");
-        state.crownWon = 0;
+        m_crown = false;
         main.playSound("fail", 0.6);
-        scheduler().delayedCall(weakSelf(), 3, [this] { createWinCrown(); });
+        scheduler().delayedCall(weakSelf(), 3, [this] { handOver(); });
     }
     trackBlock("memory");
     endChoice(card);
 }
+
+void qzGameSelectPositive::handOver() { main.endGame(*this, RoundResult { .crown = m_crown }); }
 
 } // namespace qz

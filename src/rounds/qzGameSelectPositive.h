@@ -15,6 +15,10 @@ public:
 
     void prepare() override;
     void onSelectApproach(const std::shared_ptr<qzBlock>& card) override;
+
+private:
+    // The choice (or the lack of one) goes to the flow, which shows the level's result.
+    void handOver();
 };
 
 } // namespace qz

@@ -4,6 +4,7 @@
 #include "rounds/qzBlock.h"
 #include "runtime/Device.h"
 #include "state/qzAppState.h"
+#include "ui/RoundResult.h"
 #include "ui/qzScreenHost.h"
 #include "ui/qzUtils.h"
 
@@ -53,7 +54,7 @@ void qzGameSelectToolbox::onSelectApproach(const std::shared_ptr<qzBlock>& card)
     trackBlock("toolbox");
     main.sendDailyCorrectStatementPush(card->txt);
     main.playSound("toolbox-add", 0.6);
-    scheduler().delayedCall(weakSelf(), 1.5, [this] { createWinCrown(); });
+    scheduler().delayedCall(weakSelf(), 1.5, [this] { main.endGame(*this, RoundResult {}); });
     endChoice(card);
 }
 

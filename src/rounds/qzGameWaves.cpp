@@ -11,6 +11,7 @@
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
+#include "ui/RoundResult.h"
 #include "ui/qzScreenHost.h"
 
 #include <algorithm>
@@ -215,7 +216,7 @@ void qzGameWaves::handOver()
     if (!gameOn || m_left)
         return;
     gameOn = false;
-    main.endGame(*this, 0, is_skipped);
+    main.endGame(*this, RoundResult { .seconds = 0, .skipped = is_skipped });
 }
 
 void qzGameWaves::onRemovedFromStage()

@@ -131,8 +131,6 @@ public:
     int DAILY_LEVELS_PLAYED = 0;
     bool DO_CREATE_GAME = false;
     std::string VARIATION_NAME;
-    int timeTaken = 0;
-    int crownWon = 0;
     bool IN_GAME = false;
     std::string defaultLang = "en";
     bool isRTL = false;

@@ -37,6 +37,7 @@ class qzContent;
 class qzGame;
 class qzMessage;
 struct BlockReport;
+struct RoundResult;
 
 class qzScreenHost {
 public:
@@ -100,14 +101,12 @@ public:
 
     // The map: a level was chosen to play.
     virtual void gameTap(int level) = 0;
-    // A round reached its end; the host counts it and asks for its result view.
-    virtual void endGame(qzGame& round, double seconds = 0, bool skipped = false) = 0;
+    // A round reached its end (a selection round: its choice was made). The host counts the game,
+    // judges the stars and asks the round for its result view (createWinCrown), or goes on to
+    // what follows the round.
+    virtual void endGame(qzGame& round, const RoundResult& result) = 0;
     // An assessment reached its goal: its score is stored with its own time (seconds).
     virtual void setAssessmentScore(int score, double seconds) = 0;
-    virtual int getStars(bool skipped = false) const = 0;
-    // The result view shows: the host records the level's result (a phone may end the app
-    // while the view is up).
-    virtual void recordResult(int stars) = 0;
     // The result view (or a selection round) was closed.
     virtual void endSelectGame(qzGame& round) = 0;
     // The mood check-in's choice (1 to 5).

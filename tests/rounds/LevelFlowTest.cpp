@@ -3,6 +3,7 @@
 #include "RoundFixture.h"
 
 #include "state/qzAppState.h"
+#include "ui/RoundResult.h"
 #include "ui/qzMessage.h"
 
 #include <gtest/gtest.h>
@@ -72,13 +73,13 @@ TEST(LevelFlow, StarsFollowTheWholeSecondsAgainstTheLimits)
     ASSERT_TRUE(f.app.loadContent());
     f.app.state().CURRENT_LEVEL = 1;
     struct Case {
-        int seconds;
+        double seconds;
         int stars;
     };
-    for (const Case& c : { Case { 24, 3 }, Case { 25, 2 }, Case { 40, 1 }, Case { 60, 0 } }) {
-        f.app.state().timeTaken = c.seconds;
-        EXPECT_EQ(f.app.main->getStars(), c.stars) << c.seconds << " s";
-        EXPECT_EQ(f.app.main->getStars(true), 1) << "a skipped round shows one";
+    // The fraction is cut: 24.9 s counts as 24 s; a time that is not a number counts as 0 s.
+    for (const Case& c : { Case { 24, 3 }, Case { 24.9, 3 }, Case { 25, 2 }, Case { 40, 1 }, Case { 60, 0 }, Case { std::nan(""), 3 } }) {
+        EXPECT_EQ(f.app.main->getStars(qz::RoundResult { .seconds = c.seconds }), c.stars) << c.seconds << " s";
+        EXPECT_EQ(f.app.main->getStars(qz::RoundResult { .seconds = c.seconds, .skipped = true }), 1) << "a skipped round shows one";
     }
 }
 

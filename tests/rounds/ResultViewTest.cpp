@@ -3,6 +3,7 @@
 #include "Picture.h"
 #include "RoundFixture.h"
 
+#include "content/CellNumber.h"
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
 #include "state/qzAppState.h"
@@ -70,7 +71,7 @@ TEST(ResultView, StarsAndTheirMessageFollowTheWholeSeconds)
         EXPECT_EQ(f.round()->starsWonInThisGame, c.stars);
         std::string expected = c.message;
         for (size_t at; (at = expected.find("%%")) != std::string::npos;)
-            expected.replace(at, 2, std::to_string(f.app.state().timeTaken));
+            expected.replace(at, 2, std::to_string(qz::wholePart(f.app.main->levelResult().seconds)));
         EXPECT_EQ(f.round()->drawText->text(), expected);
         f.app.h.advanceSeconds(4);
         auto* view = f.round()->childByName("winview")->as<rt::Clip>();
@@ -201,9 +202,10 @@ TEST(ResultView, Screenshots)
         f.playCardCorrectly();
         h.advanceSeconds(1.1);
         h.advanceSeconds(28);
-        f.app.state().crownWon = 1;
         f.playCardCorrectly();
         h.runUntil([&] { return f.round()->childByName("winview") != nullptr; }, 300);
+        // The crown as a memory round's win shows it.
+        f.round()->childByName("winview")->as<rt::Clip>()->part("crown")->alpha = 1;
         h.advanceSeconds(4);
         EXPECT_EQ(f.round()->starsWonInThisGame, 2);
         EXPECT_TRUE(h.screenshot((dir / "result-2-stars.png").string()));

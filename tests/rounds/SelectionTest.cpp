@@ -112,7 +112,6 @@ TEST(MemoryGame, TheRightCardWinsTheCrownAndAWrongOneShowsTheRightOneFirst)
         auto& h = f.app.h;
         h.tap(qztest::Harness::centreOf(*tapped));
         h.advanceSeconds(0.7);
-        EXPECT_EQ(f.app.state().crownWon, right ? 1 : 0);
         if (!right) {
             ASSERT_NE((*correct)->parent(), nullptr) << "the right card is shown";
             h.advanceSeconds(0.3);
@@ -123,6 +122,7 @@ TEST(MemoryGame, TheRightCardWinsTheCrownAndAWrongOneShowsTheRightOneFirst)
         h.advanceSeconds(3.2);
         auto game = f.app.main->game.lock();
         ASSERT_NE(game->childByName("winview"), nullptr);
+        EXPECT_EQ(f.app.main->levelResult().crown, right) << "the level's result has the crown";
         ASSERT_TRUE(f.waitForRecords(3));
         auto choices = f.records("memory");
         ASSERT_EQ(choices.size(), 1u);
