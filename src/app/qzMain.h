@@ -167,6 +167,7 @@ public:
     std::string getAppText(const std::string& key, bool asStored = false) const override;
     std::string getLevelData(int level, const std::string& column) const override { return content.getLevelData(level, column); }
     uint32_t getLevelColor(int level) const override { return content.getLevelColor(level); }
+    const LevelView& levelView(int level) const override { return content.level(level); }
     const qzContent& loadedContent() const override { return content; }
     void checkLanguageType();
     void setupAppVariables();

@@ -104,7 +104,7 @@ void qzMain::createGame(int level)
     m_levelResult = {};
     m_levelStars = 0;
     createLevelStatements();
-    std::shared_ptr<qzGame> round = makeGame(getLevelData(level, "game type"));
+    std::shared_ptr<qzGame> round = makeGame(levelView(level).gameType);
     game = round;
     round->alpha = 0;
     addChild(round);
@@ -118,7 +118,7 @@ bool qzMain::isAssessmentLevel() const { return m_appState && isAssessmentLevel(
 
 bool qzMain::isAssessmentLevel(int level) const
 {
-    return rt::lowerAscii(getLevelData(level, "is assessment")) == "yes" || rt::lowerAscii(getLevelData(level, "game type")) == "assessment";
+    return levelView(level).assessment;
 }
 
 // --- The end of a round --------------------------------------------------------------------
@@ -138,7 +138,7 @@ void qzMain::endGame(qzGame& round, const RoundResult& result)
         proceedToMap(game.lock().get());
         return;
     }
-    std::string endType = getLevelData(s.CURRENT_LEVEL, "end game");
+    const std::string endType = levelView(s.CURRENT_LEVEL).endGame;
     if (endType == "mem") {
         createSelectionGame(std::make_shared<qzGameSelectPositive>(*this), "Memory Game ");
         return;
@@ -172,9 +172,8 @@ void qzMain::createSelectionGame(std::shared_ptr<qzGame> round, const std::strin
 void qzMain::setAssessmentScore(int score, double seconds)
 {
     qzAppState& s = *m_appState;
-    std::vector<std::string> range = splitAtCommas(getLevelData(s.CURRENT_LEVEL, "as range"));
     // In doubles, so a range's bottom near the end of int's range cannot wrap the difference.
-    int stored = wholePart(double(score) - double(cellWhole(range.front())));
+    int stored = wholePart(double(score) - double(wholePart(levelView(s.CURRENT_LEVEL).rangeFirst)));
     s.updateLevelScore(s.CURRENT_LEVEL, wholePart(seconds), 0, 0, stored);
     s.updateAssessmentScore(score);
 }
@@ -183,14 +182,8 @@ int qzMain::getStars(const RoundResult& result) const
 {
     if (result.skipped)
         return 1;
-    const int seconds = wholePart(result.seconds);
-    int stars = 0;
-    for (const char* column : { "1 star", "2 star", "3 star" }) {
-        // A limit that is not a number compares false and gives no star.
-        if (cellNumber(getLevelData(m_appState->CURRENT_LEVEL, column)) > seconds)
-            ++stars;
-    }
-    return stars;
+    // Whole seconds, as the time is stored.
+    return levelView(m_appState->CURRENT_LEVEL).starsFor(wholePart(result.seconds));
 }
 
 void qzMain::endSelectGame(qzGame& round) { updatePostGame(&round); }
@@ -314,22 +307,21 @@ void qzMain::createAssessmentMessage()
     const int level = s.CURRENT_LEVEL;
     const int score = s.LAST_ASSESSMENT_SCORE;
     std::string key;
-    if (holdsText(getLevelData(level, "as score mid"))) {
+    const LevelView& view = levelView(level);
+    if (view.scoreBands) {
         static const char* const bands[] = { "as score v low", "as score low", "as score mid", "as score high", "as score v high" };
-        std::vector<std::string> bounds = splitAtCommas(getLevelData(level, "as score range"));
-        for (size_t i = 0; i < bounds.size() && i < 5; ++i) {
-            double bound = cellNumber(bounds[i]);
-            if (!(score >= bound))
+        for (size_t i = 0; i < view.scoreBounds.size(); ++i) {
+            if (!(score >= view.scoreBounds[i]))
                 break;
             key = bands[i];
         }
     } else {
         key = score < 0.1 ? "asscore" + std::to_string(score) : "asscore+" + std::to_string(score);
     }
-    if (getLevelData(level, "as show feedback") == "no")
+    if (!view.showFeedback)
         key = "as msg no feedback";
     qzMessage* message = createMessage(getLevelData(level, key), [this] { createMap(); }, kAssessmentColor, getAppText("b ok"));
-    if (getLevelData(level, "as show feedback") != "no")
+    if (view.showFeedback)
         message->createAssessmentScale();
     scheduler().delayedCall(weak_from_this(), 1.0, [this] { playSound("as-over", 1); });
 }

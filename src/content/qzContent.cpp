@@ -85,6 +85,16 @@ std::vector<std::string> parseGenders(const std::string& cell)
     return codes;
 }
 
+std::string levelCell(const LevelRecord& record, const std::string& column)
+{
+    auto it = record.find(column);
+    if (it == record.end())
+        return kNullCell;
+    if (it->second.empty())
+        return kEmptyCell;
+    return stripQuotes(it->second);
+}
+
 void qzContent::applyMasterRow(const Table& master, size_t row)
 {
     const auto& cells = master.rows[row];
@@ -116,6 +126,7 @@ void qzContent::setLevelRecords(std::vector<LevelRecord> records)
     levels.push_back({}); // level 0 answers "[null]" for every column
     for (LevelRecord& record : records)
         levels.push_back(std::move(record));
+    readViews();
 }
 
 void qzContent::setLevelRecord(int level, LevelRecord record)
@@ -125,12 +136,39 @@ void qzContent::setLevelRecord(int level, LevelRecord record)
     if (size_t(level) >= levels.size())
         levels.resize(size_t(level) + 1);
     levels[size_t(level)] = std::move(record);
+    if (m_views.size() != levels.size()) {
+        readViews();
+        return;
+    }
+    m_views[size_t(level)] = LevelView::read(levels[size_t(level)]);
+}
+
+void qzContent::readViews()
+{
+    m_views.clear();
+    m_views.reserve(levels.size());
+    for (const LevelRecord& record : levels)
+        m_views.push_back(LevelView::read(record));
+}
+
+const LevelView& qzContent::level(int level) const
+{
+    static const LevelView none = LevelView::read({});
+    if (level < 0 || size_t(level) >= m_views.size() || size_t(level) >= levels.size())
+        return none;
+    return m_views[size_t(level)];
 }
 
 void qzContent::clearTables()
 {
     apps.clear();
+    clearLevels();
+}
+
+void qzContent::clearLevels()
+{
     levels.clear();
+    m_views.clear();
 }
 
 std::string qzContent::appText(const std::string& key, bool underscoreKeys) const
@@ -154,18 +192,12 @@ std::string qzContent::getLevelData(int level, const std::string& column) const
 {
     if (level < 0 || size_t(level) >= levels.size())
         return kNullCell;
-    const LevelRecord& record = levels[size_t(level)];
-    auto it = record.find(column);
-    if (it == record.end())
-        return kNullCell;
-    if (it->second.empty())
-        return kEmptyCell;
-    return stripQuotes(it->second);
+    return levelCell(levels[size_t(level)], column);
 }
 
 uint32_t qzContent::getLevelColor(int level) const
 {
-    return cellColour(getLevelData(level, "color"), 0x000000);
+    return this->level(level).color;
 }
 
 int qzContent::findMaxTopics()

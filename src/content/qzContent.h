@@ -5,6 +5,8 @@
 // Lookups never fail: a missing app text reads "[missing text]", a missing level column "[null]"
 // and an empty level cell "[000]"; numbers read from these are not numbers.
 #include "content/CsvTable.h"
+#include "content/LevelRecord.h"
+#include "content/qzLevelView.h"
 
 #include <cstdint>
 #include <map>
@@ -15,10 +17,6 @@
 namespace qz {
 
 inline constexpr const char* kMissingText = "[missing text]";
-inline constexpr const char* kNullCell = "[null]";
-inline constexpr const char* kEmptyCell = "[000]";
-
-using LevelRecord = std::map<std::string, std::string>;
 using LanguageList = std::vector<std::pair<std::string, std::string>>; // code, full name
 
 // The outcome of walking the master table for one language.
@@ -42,6 +40,7 @@ std::vector<std::string> parseGenders(const std::string& cell);
 
 class qzContent {
 public:
+
     // Writes every cell of the chosen row into the dictionary under its header name.
     void applyMasterRow(const Table& master, size_t row);
     // The level records after the placeholder level 0.
@@ -49,13 +48,17 @@ public:
     void setLevelRecords(std::vector<LevelRecord> records);
     // Replaces (or adds, growing the list) the record of one level, as the gateway answers it.
     void setLevelRecord(int level, LevelRecord record);
-    void clearTables(); // empties apps, levels and the topic count; the dictionary stays
+    void clearTables(); // empties apps and levels; the dictionary stays
+    void clearLevels();
 
     // The text under the key with quotes removed, "[missing text]" when absent or empty. With
     // underscoreKeys (the gateway's spelling) spaces in the key become underscores first.
     std::string appText(const std::string& key, bool underscoreKeys = false) const;
     bool hasAppText(const std::string& key) const;
     std::string getLevelData(int level, const std::string& column) const;
+    // The level's cells that the flow and the map decide by (level 0 and levels past the last one
+    // read as all cells missing).
+    const LevelView& level(int level) const;
     uint32_t getLevelColor(int level) const;
     int findMaxTopics();
     int findToolboxLevel() const;
@@ -63,7 +66,9 @@ public:
 
     std::map<std::string, std::string> dict;
     std::vector<std::string> apps; // cells of the chosen master row; empty until the master step
-    std::vector<LevelRecord> levels; // [0] is the placeholder; empty until the level step
+    // [0] is the placeholder; empty until the level step. Changed through the setters only, which
+    // keep the views in step.
+    std::vector<LevelRecord> levels;
     int MAX_TOPICS = 12;
     // The data rows of the level table's text, counted at its line ends: more than the levels
     // read when a quote in it is never closed (0 when unknown, as on the gateway path).
@@ -71,6 +76,10 @@ public:
     std::string levelsURL;
     std::string dataURL;
     std::string variationName;
+
+private:
+    void readViews();
+    std::vector<LevelView> m_views; // one per record of `levels`
 };
 
 } // namespace qz

@@ -89,7 +89,7 @@ std::optional<KeptTables> qzContentLoader::arrivedTables(const std::string& lang
 
 bool qzContentLoader::isLevelLoaded(int level) const
 {
-    return m_content.getLevelData(level, "1 star") != kNullCell || m_levelsAnswered.count(level) > 0;
+    return m_content.level(level).hasStarColumn || m_levelsAnswered.count(level) > 0;
 }
 
 void qzContentLoader::fail(ContentStep step, const std::string& text)
@@ -214,7 +214,7 @@ bool qzContentLoader::countLevelsOrFail(const std::string& noLevelsLine)
     m_listener.contentLevelsRead(total);
     if (total != 0)
         return true;
-    m_content.levels.clear(); // so the retry fetches them again
+    m_content.clearLevels(); // so the retry fetches them again
     log(noLevelsLine);
     fail(ContentStep::Levels, kNoLevelsFailure);
     return false;

@@ -11,12 +11,6 @@ namespace qz {
 
 namespace {
 
-std::string upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
-
 // The number a cell holds as a count: 0 for the markers, empty or non-numeric text and anything
 // below zero, the whole part otherwise, stopping at int's maximum ("1e10" asks for 2147483647).
 int wholeNumberOf(const std::string& cell) { return std::max(0, cellWhole(cell)); }
@@ -48,7 +42,7 @@ std::vector<std::string> levelTopicNames(const qzContent& content, int level, bo
 
 bool isAssessmentLevelData(const qzContent& content, int level)
 {
-    return upper(content.getLevelData(level, "is assessment")) == "YES" || upper(content.getLevelData(level, "game type")) == "ASSESSMENT";
+    return content.level(level).assessment;
 }
 
 int qzStatementBank::setStatements(const Table& table)

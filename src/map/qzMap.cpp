@@ -3,7 +3,6 @@
 #include "art/qzMapPositionInd.h"
 #include "art/qzMapSegment.h"
 #include "map/qzMapRules.h"
-#include "runtime/AsciiCase.h"
 #include "runtime/Clip.h"
 #include "runtime/Input.h"
 #include "runtime/Shape.h"
@@ -55,8 +54,6 @@ int levelOfSegmentName(std::string_view name)
     return ec == std::errc() && end == digits.data() + digits.size() ? level : 0;
 }
 
-// A cell shown as text: the lookup markers read as nothing.
-std::string shownCell(std::string cell) { return cell == kNullCell || cell == kEmptyCell ? std::string() : cell; }
 
 } // namespace
 
@@ -93,7 +90,7 @@ void qzMap::createSegments()
     m_shownLevels.clear();
     for (int level = 1; level < totalSegments; ++level) {
         Level& info = m_levels[size_t(level)];
-        info.shown = isLevelShown(main.getLevelData(level, "is relevancy"), main.getLevelData(level, "relevancy group"), answeredYes);
+        info.shown = isLevelShown(main.levelView(level), answeredYes);
         if (info.shown)
             m_shownLevels.push_back(level);
     }
@@ -107,9 +104,9 @@ void qzMap::createSegments()
     int slot = 0;
     for (int level : m_shownLevels) {
         Level& info = m_levels[size_t(level)];
-        info.major = isYes(main.getLevelData(level, "is major"));
-        std::string gameType = rt::lowerAscii(main.getLevelData(level, "game type"));
-        info.assessment = isYes(main.getLevelData(level, "is assessment")) || gameType == "assessment";
+        const LevelView& view = main.levelView(level);
+        info.major = view.major;
+        info.assessment = view.assessment;
         info.number = info.assessment ? std::string() : std::to_string(number);
         info.segment = createSegment(level, info, isPlayable(level));
         info.segment->y = -double(ySpacing) * slot;
@@ -127,12 +124,13 @@ std::shared_ptr<rt::Clip> qzMap::createSegment(int level, const Level& info, boo
     qzAppState& state = main.appState();
     auto seg = art::makeQzMapSegment(main.artLibrary());
     seg->name = "segment_" + std::to_string(level);
-    qzScreenHost::setColor(*seg->part("bg"), main.getLevelColor(level));
+    const LevelView& view = main.levelView(level);
+    const uint32_t colour = view.color;
+    qzScreenHost::setColor(*seg->part("bg"), colour);
 
-    std::string levelName = shownCell(main.getLevelData(level, "level name"));
+    const std::string& levelName = view.name;
     auto* name = seg->partAs<rt::TextField>("txt");
     // White names on light level colours need a ring of the colour's own dark shade to be read.
-    const uint32_t colour = main.getLevelColor(level);
     name->setOutline(qzUtils::getBetweenColourByPercent(kNameRingShade, colour, 0x000000), kNameRingWidth);
     if (state.isRTL)
         qzUtils::setRTLText(*name, levelName);
@@ -150,14 +148,14 @@ std::shared_ptr<rt::Clip> qzMap::createSegment(int level, const Level& info, boo
         for (const char* part : { "star1", "star2", "star3", "crown" })
             seg->part(part)->visible = false;
         colorscale->stop();
-        const bool feedback = main.getLevelData(level, "as show feedback") != "no";
+        const bool feedback = view.showFeedback;
         colorscale->visible = feedback;
-        auto frame = colorScaleFrame(score.assessment, main.getLevelData(level, "as range"));
+        auto frame = colorScaleFrame(score.assessment, view.rangeFirst, view.rangeLast);
         if (feedback && frame)
             colorscale->gotoFrame(*frame);
         else
             colorscale->gotoFrame("off");
-        if (isYes(main.getLevelData(level, "invert scores"))) {
+        if (view.invertScores) {
             rt::DisplayObject* scale = colorscale->part("scale");
             double width = scale->width();
             scale->scaleX = -1;
@@ -194,9 +192,9 @@ void qzMap::addBackdrops()
 
     // The artwork's slot is exactly one slot tall, so the backdrops join the column's ends.
     auto below = std::make_shared<rt::Shape>("backdrop_first");
-    below->rect(0, ySpacing, width, height, first ? main.getLevelColor(first) : 0);
+    below->rect(0, ySpacing, width, height, first ? main.levelView(first).color : 0);
     auto above = std::make_shared<rt::Shape>("backdrop_last");
-    above->rect(0, topOfColumn - height, width, height, last ? main.getLevelColor(last) : 0);
+    above->rect(0, topOfColumn - height, width, height, last ? main.levelView(last).color : 0);
     addChildAtBottom(below);
     addChildAtBottom(above);
 }

@@ -2,33 +2,24 @@
 
 #include "art/qzMapSegment.h"
 #include "content/CellNumber.h"
-#include "content/qzContent.h"
-#include "runtime/AsciiCase.h"
+#include "content/qzLevelView.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace qz {
 
-bool isYes(std::string_view cell)
+bool isLevelShown(const LevelView& level, const std::vector<std::string>& answeredYes)
 {
-    return rt::equalsIgnoringAsciiCase(cell, "yes");
-}
-
-bool isLevelShown(std::string_view isRelevancy, std::string_view relevancyGroup, const std::vector<std::string>& answeredYes)
-{
-    if (isYes(isRelevancy) || relevancyGroup == kEmptyCell || relevancyGroup == kNullCell)
+    if (level.asksRelevancy || !level.inRelevancyGroup)
         return true;
-    return std::find(answeredYes.begin(), answeredYes.end(), relevancyGroup) != answeredYes.end();
+    return std::find(answeredYes.begin(), answeredYes.end(), level.relevancyGroup) != answeredYes.end();
 }
 
-std::optional<int> colorScaleFrame(int assessmentValue, std::string_view asRange)
+std::optional<int> colorScaleFrame(int assessmentValue, double first, double last)
 {
     if (assessmentValue < 0)
         return std::nullopt;
-    std::vector<std::string> ends = splitAtCommas(asRange);
-    double first = cellNumber(ends.front());
-    double last = cellNumber(ends.back());
     if (!std::isfinite(first) || !std::isfinite(last))
         return std::nullopt;
     // The stored value is a distance from the first end, so a range written high to low spans the

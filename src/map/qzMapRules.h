@@ -8,17 +8,17 @@
 
 namespace qz {
 
-// "yes" in any case.
-bool isYes(std::string_view cell);
+struct LevelView;
 
 // A level is shown when it asks the relevancy question itself, when it belongs to no relevancy
-// group (the cell empty or missing), or when the user answered yes to its group.
-bool isLevelShown(std::string_view isRelevancy, std::string_view relevancyGroup, const std::vector<std::string>& answeredYes);
+// group, or when the user answered yes to its group.
+bool isLevelShown(const LevelView& level, const std::vector<std::string>& answeredYes);
 
 // The colour scale's frame (1 to 16) for a stored assessment value, the result's distance from the
-// first end of "as range". Nothing when the value is unset (below 0) or the range gives no usable
-// scale (not numbers, or both ends equal). Values beyond the range stay on its end cells.
-std::optional<int> colorScaleFrame(int assessmentValue, std::string_view asRange);
+// first end of "as range" (rangeFirst, rangeLast: its first and last numbers). Nothing when the
+// value is unset (below 0) or the range gives no usable scale (not numbers, or both ends equal).
+// Values beyond the range stay on its end cells.
+std::optional<int> colorScaleFrame(int assessmentValue, double rangeFirst, double rangeLast);
 
 // Seconds of a scroll over `distance` stage units at display scale `s`: 1 ms per unit and scale,
 // held between half a second and two.

@@ -34,6 +34,7 @@ namespace qz {
 class bMenu;
 class qzAppState;
 class qzContent;
+struct LevelView;
 class qzGame;
 class qzMessage;
 struct BlockReport;
@@ -65,6 +66,8 @@ public:
     virtual std::string getAppText(const std::string& key, bool asStored = false) const = 0;
     virtual std::string getLevelData(int level, const std::string& column) const = 0;
     virtual uint32_t getLevelColor(int level) const = 0;
+    // The level's cells that the flow and the map decide by, read once when the levels arrived.
+    virtual const LevelView& levelView(int level) const = 0;
     // Whether the current level is an assessment ("is assessment" yes, or its game type).
     virtual bool isAssessmentLevel() const = 0;
     // The next statement for the current level; CURRENT_IS_POSITIVE tells its polarity, which
