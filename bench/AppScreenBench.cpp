@@ -12,6 +12,7 @@
 //                   run that drew everything).
 //  map scrolling, map new segment: a finger holds the map and moves it up and down; each
 //                   iteration is the next frame of that kind (a new segment: one came into view).
+//  block_round_played: the frames of block rounds while the robot plays their cards.
 //  menu: the menu button on the map tapped.  loading: a content host that never answers.
 //
 // Goal: every steady screen at most 2 ms (median_ms), every first frame at most 16.7 ms.
@@ -140,6 +141,17 @@ void steady(benchmark::State& state, const std::string& screen)
         timeFrames(state, run, screen);
 }
 
+// The robot goes on playing: its cards held, thrown and flying.
+void playing(benchmark::State& state, const std::string& screen)
+{
+    LauncherRun run({});
+    if (!run.error().empty() || !run.runUntil(screen, kRouteFrames, INT_MAX)) {
+        skip(state, run.error().empty() ? "the robot did not reach the " + screen : run.error());
+        return;
+    }
+    timeFrames(state, run, screen, nullptr, true);
+}
+
 void first(benchmark::State& state, const std::string& screen)
 {
     // How many frames the route takes: the runs are seeded and stepped, so every run takes it.
@@ -260,6 +272,7 @@ const char* const kScreens[] = { "onboarding", "mood", "intake", "map", "tutoria
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    steadyFrames(benchmark::RegisterBenchmark("steady/block_round_played", playing, std::string("block round")));
     // New segments come into view a few times a round trip.
     for (const char* kind : { "map scrolling", "map new segment" })
         steadyFrames(benchmark::RegisterBenchmark(("steady/" + fileName(kind)).c_str(), mapUnderFinger, std::string(kind)),
