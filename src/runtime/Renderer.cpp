@@ -2,6 +2,7 @@
 
 #include "DrawList.h"
 #include "Log.h"
+#include "PixelBlend.h"
 #include "RasterParts.h"
 #include "Shape.h"
 #include "ShapeMask.h"
@@ -11,6 +12,7 @@
 #include "TextField.h"
 #include "TextureCache.h"
 #include "TextureTint.h"
+#include "TextureUpload.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -60,9 +62,17 @@ SDL_BlendMode blendFor(Rgba c) { return c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BL
 } // namespace
 
 struct Renderer::Impl {
-    explicit Impl(SDL_Renderer* r) : renderer(r), cache(r), masks(r) { }
+    Impl(SDL_Renderer* r, SDL_Surface* target) : renderer(r), givenTarget(target), window(SDL_RenderGetWindow(r)), cache(r), masks(r)
+    {
+        readable = hasReadableTextures(r);
+    }
 
     SDL_Renderer* renderer;
+    SDL_Surface* givenTarget; // the surface a software renderer draws into, when the caller knows it
+    SDL_Window* window;
+    bool readable = false; // SDL's software renderer: its textures can be read in place
+    // The target's pixels when this frame can blend onto them directly, else no pixels.
+    PixelTarget direct;
     TextureCache cache;
     ShapeMaskCache masks;
     std::vector<SDL_Vertex> scratch;
@@ -80,6 +90,11 @@ struct Renderer::Impl {
         SDL_Rect rect { l, t, r - l, b - t };
         if (offTarget(rect))
             return;
+        if (c.a != 255 && direct.pixels) {
+            SDL_RenderFlush(renderer);
+            blendBox(direct, { rect.x, rect.y, rect.w, rect.h }, c);
+            return;
+        }
         SDL_RenderFillRect(renderer, &rect);
     }
 
@@ -117,9 +132,7 @@ struct Renderer::Impl {
             MaskShape snapped = key.shape();
             SDL_Rect dst { pixelEdge(centre.x - snapped.width / 2) - kMaskPadding, pixelEdge(centre.y - snapped.height / 2) - kMaskPadding,
                 maskW, maskH };
-            SDL_SetTextureColorMod(mask, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(mask, c.a);
-            SDL_RenderCopy(renderer, mask, nullptr, &dst);
+            blitAt(mask, maskW, maskH, dst.x, dst.y, { c.r, c.g, c.b, c.a }, nullptr);
             return;
         }
         Rect local { fill.box.x - kMaskPadding / sx, fill.box.y - kMaskPadding / sy, maskW / sx, maskH / sy };
@@ -128,6 +141,17 @@ struct Renderer::Impl {
 
     // The target's size, known for the frame being drawn (0 when unknown: nothing is culled).
     int targetW = 0, targetH = 0;
+
+    void findDirectTarget()
+    {
+        direct = {};
+        if (!readable || targetW <= 0 || SDL_GetRenderTarget(renderer))
+            return;
+        // The software renderer of a window draws into the window's surface.
+        SDL_Surface* s = givenTarget ? givenTarget : window ? SDL_GetWindowSurface(window) : nullptr;
+        if (s && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == targetW && s->h == targetH && !SDL_MUSTLOCK(s))
+            direct = { static_cast<uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h };
+    }
 
     bool offTarget(const SDL_Rect& r) const
     {
@@ -156,23 +180,61 @@ struct Renderer::Impl {
         SDL_Rect dst { l, t, w, h };
         if (w <= 0 || h <= 0 || offTarget(dst))
             return;
+        if (w == textureW && h == textureH) {
+            blitAt(texture, textureW, textureH, l, t, color, parts);
+            return;
+        }
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
+        const SDL_BlendMode mode = baseBlendMode(texture);
+        const bool mayReplace = mode == SDL_BLENDMODE_BLEND && color.a == 255;
+        SDL_SetTextureBlendMode(texture, parts && parts->wholeOpaque && mayReplace ? SDL_BLENDMODE_NONE : mode);
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    }
+
+    // How a texture blends when nothing is known of its parts: additively (the white copies of
+    // the offset pass) or normally.
+    static SDL_BlendMode baseBlendMode(SDL_Texture* texture)
+    {
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         if (SDL_GetTextureBlendMode(texture, &mode) != 0 || mode == SDL_BLENDMODE_NONE)
             mode = SDL_BLENDMODE_BLEND; // a part copied earlier may have left it opaque
+        return mode;
+    }
+
+    // A texture at its own size with its top left at (x, y), part by part when its parts are
+    // known (RasterParts.h): transparent parts are skipped, and opaque ones at full alpha replace
+    // what lies beneath, so they are copied without blending. On the software renderer the
+    // blending is done here, on the target's pixels, with SDL's own arithmetic (PixelBlend.h).
+    void blitAt(SDL_Texture* texture, int textureW, int textureH, int x, int y, SDL_Color color, const RasterParts* parts)
+    {
+        const SDL_BlendMode mode = baseBlendMode(texture);
         const bool mayReplace = mode == SDL_BLENDMODE_BLEND && color.a == 255;
-        if (!parts || w != textureW || h != textureH) {
-            SDL_SetTextureBlendMode(texture, parts && parts->wholeOpaque && mayReplace ? SDL_BLENDMODE_NONE : mode);
-            SDL_RenderCopy(renderer, texture, nullptr, &dst);
-            return;
+        const RasterPart whole { 0, 0, textureW, textureH, parts && parts->wholeOpaque };
+        const RasterPart* first = parts ? parts->parts.data() : &whole;
+        const RasterPart* last = parts ? first + parts->parts.size() : &whole + 1;
+        const void* pixels = nullptr;
+        int pitch = 0;
+        if (direct.pixels && mode == SDL_BLENDMODE_BLEND) {
+            SDL_RenderFlush(renderer);
+            if (lockTextureForReading(texture, &pixels, &pitch)) {
+                const PixelSource source { static_cast<const uint32_t*>(pixels), pitch / 4, textureW, textureH };
+                const Rgba mod { color.r, color.g, color.b, color.a };
+                for (const RasterPart* part = first; part != last; ++part)
+                    blitPart(direct, source, { part->x, part->y, part->width, part->height }, x + part->x, y + part->y, mod,
+                        !(part->opaque && mayReplace));
+                unlockTexture(texture);
+                return;
+            }
         }
-        for (const RasterPart& part : parts->parts) {
-            SDL_Rect to { l + part.x, t + part.y, part.width, part.height };
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        for (const RasterPart* part = first; part != last; ++part) {
+            SDL_Rect to { x + part->x, y + part->y, part->width, part->height };
             if (offTarget(to))
                 continue;
-            SDL_Rect from { part.x, part.y, part.width, part.height };
-            SDL_SetTextureBlendMode(texture, part.opaque && mayReplace ? SDL_BLENDMODE_NONE : mode);
+            SDL_Rect from { part->x, part->y, part->width, part->height };
+            SDL_SetTextureBlendMode(texture, part->opaque && mayReplace ? SDL_BLENDMODE_NONE : mode);
             SDL_RenderCopy(renderer, texture, &from, &to);
         }
     }
@@ -226,7 +288,7 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(SDL_Renderer* renderer) : m_impl(std::make_unique<Impl>(renderer))
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target) : m_impl(std::make_unique<Impl>(renderer, target))
 {
     SDL_assert(renderer && "Renderer needs an SDL_Renderer");
 }
@@ -263,6 +325,7 @@ void Renderer::render(const Stage& stage)
         w = h = 0;
     m_impl->targetW = w;
     m_impl->targetH = h;
+    m_impl->findDirectTarget();
     if (w > 0 && h > 0) {
         forEachDrawn(stage, [&](const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
             if (coversTarget(o, m, ct, w, h)) {

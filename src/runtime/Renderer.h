@@ -13,6 +13,7 @@
 #include <string>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace rt {
 
@@ -20,7 +21,9 @@ class Stage;
 
 class Renderer final : public Canvas {
 public:
-    explicit Renderer(SDL_Renderer* renderer);
+    // `target`: the surface a software renderer made by SDL_CreateSoftwareRenderer draws into (a
+    // window's software renderer finds its surface itself), so blends can go onto its pixels.
+    explicit Renderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~Renderer() override;
 
     void render(const Stage& stage); // clears to the stage colour, draws, does not present

@@ -1,5 +1,7 @@
 #include "ShapeMask.h"
 
+#include "TextureUpload.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -93,6 +95,8 @@ ShapeMaskCache::~ShapeMaskCache()
             SDL_DestroyTexture(entry.texture);
 }
 
+ShapeMaskCache::ShapeMaskCache(SDL_Renderer* renderer) : m_renderer(renderer), m_readable(hasReadableTextures(renderer)) { }
+
 SDL_Texture* ShapeMaskCache::get(const MaskKey& key, int* width, int* height)
 {
     auto [it, inserted] = m_entries.try_emplace(key);
@@ -100,12 +104,10 @@ SDL_Texture* ShapeMaskCache::get(const MaskKey& key, int* width, int* height)
     if (inserted) {
         ++m_rasterizations;
         if (SDL_Surface* mask = rasteriseMask(key.shape())) {
-            e.texture = SDL_CreateTextureFromSurface(m_renderer, mask);
+            e.texture = uploadTexture(m_renderer, mask, m_readable);
             e.width = mask->w;
             e.height = mask->h;
             SDL_FreeSurface(mask);
-            if (e.texture)
-                SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
         }
     }
     e.lastUsedFrame = m_frame;

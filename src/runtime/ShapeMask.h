@@ -41,7 +41,7 @@ SDL_Surface* rasteriseMask(const MaskShape& shape);
 
 class ShapeMaskCache {
 public:
-    explicit ShapeMaskCache(SDL_Renderer* renderer) : m_renderer(renderer) { }
+    explicit ShapeMaskCache(SDL_Renderer* renderer);
     ~ShapeMaskCache();
     ShapeMaskCache(const ShapeMaskCache&) = delete;
     ShapeMaskCache& operator=(const ShapeMaskCache&) = delete;
@@ -66,6 +66,7 @@ private:
     };
 
     SDL_Renderer* m_renderer;
+    bool m_readable = false; // masks are made as textures the renderer can read in place
     std::unordered_map<MaskKey, Entry, KeyHash> m_entries;
     uint64_t m_frame = 0;
     uint64_t m_rasterizations = 0;

@@ -2,6 +2,7 @@
 
 #include "DisplayObject.h"
 #include "TextureTint.h"
+#include "TextureUpload.h"
 
 #include <SDL.h>
 
@@ -40,15 +41,9 @@ void TextureCache::release(CachedTexture& e)
     e = {};
 }
 
-SDL_Texture* TextureCache::upload(SDL_Surface* surface)
-{
-    if (!surface)
-        return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(m_renderer, surface);
-    if (t)
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
-}
+TextureCache::TextureCache(SDL_Renderer* renderer) : m_renderer(renderer), m_readable(hasReadableTextures(renderer)) { }
+
+SDL_Texture* TextureCache::upload(SDL_Surface* surface) { return uploadTexture(m_renderer, surface, m_readable); }
 
 CachedTexture& TextureCache::get(const DisplayObject& object, uint64_t version, RasterKey key,
     const std::function<SDL_Surface*()>& rasterise)

@@ -61,7 +61,7 @@ struct CachedTexture {
 
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer) : m_renderer(renderer) { }
+    explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -97,6 +97,7 @@ private:
         const std::function<SDL_Surface*()>& rasterise);
 
     SDL_Renderer* m_renderer;
+    bool m_readable = false; // textures are made so the renderer can read them in place
     std::unordered_map<const DisplayObject*, CachedTexture> m_entries;
     std::map<std::pair<std::string, std::pair<int, int>>, std::weak_ptr<SharedRaster>> m_shared;
     uint64_t m_frame = 0;

@@ -23,7 +23,7 @@ public:
     SoftwareTarget(int width, int height)
         : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888))
         , sdl(SDL_CreateSoftwareRenderer(surface))
-        , renderer(std::make_unique<Renderer>(sdl))
+        , renderer(std::make_unique<Renderer>(sdl, surface))
     {
     }
     ~SoftwareTarget()

@@ -1,0 +1,217 @@
+#include "PixelBlend.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace rt {
+
+namespace {
+
+// x / 255 for 0 <= x <= 255 * 255, without a division.
+constexpr uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+uint32_t channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+
+// Clips a part drawn at (toX, toY) to the target; false when nothing is left.
+bool clip(const PixelTarget& t, PixelRect& from, int& toX, int& toY)
+{
+    if (toX < 0) {
+        from.x -= toX;
+        from.width += toX;
+        toX = 0;
+    }
+    if (toY < 0) {
+        from.y -= toY;
+        from.height += toY;
+        toY = 0;
+    }
+    from.width = std::min(from.width, t.width - toX);
+    from.height = std::min(from.height, t.height - toY);
+    return from.width > 0 && from.height > 0;
+}
+
+// --- one pixel at a time (the tail of a row, and machines without SSE2) ---
+
+uint32_t blendBoxPixel(uint32_t d, uint32_t inva, uint32_t r, uint32_t g, uint32_t b)
+{
+    return (div255(inva * channel(d, 16)) + r) << 16 | (div255(inva * channel(d, 8)) + g) << 8 | (div255(inva * channel(d, 0)) + b);
+}
+
+uint32_t blendPixel(uint32_t s, uint32_t d)
+{
+    uint32_t a = s >> 24;
+    if (a == 0)
+        return d;
+    if (a == 255)
+        return s;
+    auto mix = [&](int shift, uint32_t sa) {
+        uint32_t v = ((channel(s, shift) * sa) >> 8) + ((channel(d, shift) * (255 - a)) >> 8);
+        return std::min(v, 255u) << shift;
+    };
+    return mix(24, 255) | mix(16, a) | mix(8, a) | mix(0, a);
+}
+
+uint32_t modulateBlendPixel(uint32_t s, uint32_t d, const Rgba& m)
+{
+    uint32_t a = div255(channel(s, 24) * m.a);
+    auto mix = [&](int shift, uint32_t mod) {
+        uint32_t c = div255(div255(channel(s, shift) * mod) * a);
+        return (c + div255((255 - a) * channel(d, shift))) << shift;
+    };
+    return mix(16, m.r) | mix(8, m.g) | mix(0, m.b);
+}
+
+uint32_t modulatePixel(uint32_t s, const Rgba& m)
+{
+    return div255(channel(s, 16) * m.r) << 16 | div255(channel(s, 8) * m.g) << 8 | div255(channel(s, 0) * m.b);
+}
+
+#if defined(__SSE2__)
+
+// --- four pixels at a time: two in each register as 16-bit lanes B, G, R, A ---
+
+inline __m128i div255x(__m128i x)
+{
+    const __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i alphaLanes(__m128i v)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+const __m128i kColourBytes = _mm_set1_epi32(0x00FFFFFF);
+
+inline __m128i blendBox4(__m128i d, __m128i inva, __m128i premultiplied)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = _mm_add_epi16(div255x(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inva)), premultiplied);
+    __m128i hi = _mm_add_epi16(div255x(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inva)), premultiplied);
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), kColourBytes);
+}
+
+inline __m128i blend2(__m128i s, __m128i d)
+{
+    const __m128i alphaLaneFull = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    __m128i a = alphaLanes(s);
+    __m128i sa = _mm_or_si128(a, alphaLaneFull); // the alpha lane is multiplied by 255
+    __m128i src = _mm_srli_epi16(_mm_mullo_epi16(s, sa), 8);
+    __m128i dst = _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8);
+    return _mm_add_epi16(src, dst);
+}
+
+inline __m128i blend4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i mixed = _mm_packus_epi16(blend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+        blend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+    __m128i alpha = _mm_srli_epi32(s, 24);
+    __m128i transparent = _mm_cmpeq_epi32(alpha, zero);
+    __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+    __m128i keep = _mm_or_si128(_mm_and_si128(transparent, d), _mm_and_si128(opaque, s));
+    return _mm_or_si128(keep, _mm_andnot_si128(_mm_or_si128(transparent, opaque), mixed));
+}
+
+inline __m128i modulateBlend2(__m128i s, __m128i d, __m128i mods)
+{
+    const __m128i full = _mm_set1_epi16(255);
+    s = div255x(_mm_mullo_epi16(s, mods));
+    __m128i a = alphaLanes(s);
+    s = div255x(_mm_mullo_epi16(s, a));
+    return _mm_add_epi16(s, div255x(_mm_mullo_epi16(_mm_sub_epi16(full, a), d)));
+}
+
+inline __m128i modulateBlend4(__m128i s, __m128i d, __m128i mods)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = modulateBlend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mods);
+    __m128i hi = modulateBlend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mods);
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), kColourBytes);
+}
+
+inline __m128i modulate4(__m128i s, __m128i mods)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = div255x(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), mods));
+    __m128i hi = div255x(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), mods));
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), kColourBytes);
+}
+
+inline __m128i load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+#endif
+
+} // namespace
+
+void blendBox(const PixelTarget& t, PixelRect box, Rgba c)
+{
+    int x0 = std::max(box.x, 0), y0 = std::max(box.y, 0);
+    int x1 = std::min(box.x + box.width, t.width), y1 = std::min(box.y + box.height, t.height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const uint32_t inva = 255 - c.a;
+    const uint32_t r = div255(uint32_t(c.r) * c.a), g = div255(uint32_t(c.g) * c.a), b = div255(uint32_t(c.b) * c.a);
+#if defined(__SSE2__)
+    const __m128i invaLanes = _mm_set1_epi16(short(inva));
+    const __m128i premultiplied = _mm_set_epi16(0, short(r), short(g), short(b), 0, short(r), short(g), short(b));
+#endif
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = t.pixels + size_t(y) * size_t(t.pitch);
+        int x = x0;
+#if defined(__SSE2__)
+        for (; x + 4 <= x1; x += 4)
+            store(row + x, blendBox4(load(row + x), invaLanes, premultiplied));
+#endif
+        for (; x < x1; ++x)
+            row[x] = blendBoxPixel(row[x], inva, r, g, b);
+    }
+}
+
+void blitPart(const PixelTarget& t, const PixelSource& source, PixelRect from, int toX, int toY, Rgba m, bool blend)
+{
+    if (!clip(t, from, toX, toY))
+        return;
+    const bool colourMod = (m.r & m.g & m.b) != 255;
+    const bool modulated = colourMod || m.a != 255;
+#if defined(__SSE2__)
+    const __m128i mods = _mm_set_epi16(short(m.a), short(m.r), short(m.g), short(m.b), short(m.a), short(m.r), short(m.g), short(m.b));
+#endif
+    for (int row = 0; row < from.height; ++row) {
+        const uint32_t* s = source.pixels + size_t(from.y + row) * size_t(source.pitch) + from.x;
+        uint32_t* d = t.pixels + size_t(toY + row) * size_t(t.pitch) + toX;
+        const int n = from.width;
+        int x = 0;
+        if (blend && !modulated) {
+#if defined(__SSE2__)
+            for (; x + 4 <= n; x += 4)
+                store(d + x, blend4(load(s + x), load(d + x)));
+#endif
+            for (; x < n; ++x)
+                d[x] = blendPixel(s[x], d[x]);
+        } else if (blend) {
+#if defined(__SSE2__)
+            for (; x + 4 <= n; x += 4)
+                store(d + x, modulateBlend4(load(s + x), load(d + x), mods));
+#endif
+            for (; x < n; ++x)
+                d[x] = modulateBlendPixel(s[x], d[x], m);
+        } else if (colourMod) {
+#if defined(__SSE2__)
+            for (; x + 4 <= n; x += 4)
+                store(d + x, modulate4(load(s + x), mods));
+#endif
+            for (; x < n; ++x)
+                d[x] = modulatePixel(s[x], m);
+        } else {
+            std::copy(s, s + n, d);
+        }
+    }
+}
+
+} // namespace rt

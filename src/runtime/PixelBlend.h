@@ -1,0 +1,42 @@
+#pragma once
+// The software renderer's blends, done in place on its target's pixels, with exactly the
+// arithmetic of SDL 2.26's own blitters for ARGB8888 sources on an XRGB8888 (SDL_PIXELFORMAT_RGB888)
+// target, four pixels at a time. SDL's generic blitters for colour- and alpha-modulated copies and
+// for translucent boxes divide each channel of each pixel one by one; they were most of a frame.
+// The results are the same bits in the colour channels (the unused fourth byte may differ):
+//  - a translucent box: d = d * (255 - a) / 255 + c * a / 255 (SDL_BlendFillRect);
+//  - a blended copy without mods: d = (s * a >> 8) + (d * (255 - a) >> 8), transparent pixels left,
+//    opaque ones copied (SDL's MMX per-pixel alpha blitter);
+//  - a blended copy with a colour or alpha mod: s = s * m / 255, a = a * ma / 255,
+//    d = s * a / 255 + d * (255 - a) / 255 (SDL's generated modulate-and-blend blitter);
+//  - a copy without blending: d = s, or s * m / 255 with a colour mod.
+#include "ColorTransform.h"
+
+#include <cstdint>
+
+namespace rt {
+
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int pitch = 0; // in pixels
+    int width = 0, height = 0;
+};
+
+struct PixelSource {
+    const uint32_t* pixels = nullptr; // ARGB8888
+    int pitch = 0; // in pixels
+    int width = 0, height = 0;
+};
+
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Blends the colour (straight alpha, a < 255) over the rectangle, clipped to the target.
+void blendBox(const PixelTarget& target, PixelRect box, Rgba color);
+
+// Draws the `from` part of the source with its top left at (toX, toY), clipped to the target.
+// `mod` is the colour and alpha mod (255 each: none); `blend` false copies.
+void blitPart(const PixelTarget& target, const PixelSource& source, PixelRect from, int toX, int toY, Rgba mod, bool blend);
+
+} // namespace rt
