@@ -50,29 +50,25 @@ bool isSafeLanguageCode(const std::string& code)
 
 namespace {
 
-void setNumber(pugi::xml_node node, const char* attribute, double value)
+// The attribute of a node, added after its others when it is missing.
+pugi::xml_attribute attributeOf(pugi::xml_node node, const char* attribute)
 {
-    auto a = node.attribute(attribute);
-    if (!a)
-        a = node.append_attribute(attribute);
-    a.set_value(shortestNumberText(value).c_str());
+    pugi::xml_attribute a = node.attribute(attribute);
+    return a ? a : node.append_attribute(attribute);
 }
 
-// A whole number in pugixml's own form, as the level flow has always written its counters.
-void setWhole(pugi::xml_node node, const char* attribute, int value)
+void setNumber(pugi::xml_node node, const char* attribute, double value)
 {
-    auto a = node.attribute(attribute);
-    if (!a)
-        a = node.append_attribute(attribute);
-    a.set_value(value);
+    attributeOf(node, attribute).set_value(shortestNumberText(value).c_str());
 }
+
+// A whole number in pugixml's own form, as the level flow has always written its counters
+// (1000000000, where setNumber would write 1e+09).
+void setWhole(pugi::xml_node node, const char* attribute, int value) { attributeOf(node, attribute).set_value(value); }
 
 void setText(pugi::xml_node node, const char* attribute, const std::string& value)
 {
-    auto a = node.attribute(attribute);
-    if (!a)
-        a = node.append_attribute(attribute);
-    a.set_value(value.c_str());
+    attributeOf(node, attribute).set_value(value.c_str());
 }
 
 std::string serialise(const pugi::xml_document& doc)

@@ -155,6 +155,15 @@ TEST_F(NamedWritesTest, AGenderOutsideTheListIsTheFirstAndNoGendersAtAllGiveX)
     EXPECT_NE(readFile(file(qzAppState::kUserDataFile)).find(R"( gender="0" )"), std::string::npos);
 }
 
+TEST_F(NamedWritesTest, LevelNumbersAreWrittenWithAllTheirDigits)
+{
+    Start s = start(dir);
+    s.state->setUnlockedLevel(1000000000);
+    s.state->setLastLevel(-2147483647 - 1);
+    EXPECT_NE(readFile(file(qzAppState::kUserDataFile)).find(R"(<unlocked_level num="1000000000" last="-2147483648" />)"), std::string::npos)
+        << "not 1e+09";
+}
+
 TEST_F(NamedWritesTest, AFileOfAnEarlierVersionReadsAsBeforeAndKeepsWhatItHolds)
 {
     // Written compactly, before the onboarding flag, the variator and the reminder switch were
