@@ -87,6 +87,10 @@ bool DemoServer::start(Serves serves)
     // Idle keep-alive connections hold a worker, and stopping waits for them.
     m_server->set_keep_alive_timeout(1);
     m_server->set_tcp_nodelay(true);
+    // The app holds a few connections at a time (content, research, analytics). cpp-httplib's
+    // default pool is a thread per core, each started at listen and joined at exit: a tenth of
+    // the CPU time of a `--frames 1` run on 15 cores.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(4); };
     installRoutes();
     int port = m_server->bind_to_any_port("127.0.0.1");
     if (port <= 0) {
