@@ -145,6 +145,18 @@ inline __m128i modulate4(__m128i s, __m128i mods)
 inline __m128i load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
+// Of four source pixels: 0 when all are transparent, 2 when all are opaque, else 1. Most of a
+// raster is one or the other, and those need no arithmetic (a transparent pixel leaves the
+// target as it is under any mod).
+inline int coverage4(__m128i s)
+{
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000));
+    __m128i a = _mm_and_si128(s, alphaBytes);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF)
+        return 0;
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaBytes)) == 0xFFFF ? 2 : 1;
+}
+
 #endif
 
 } // namespace
@@ -189,15 +201,23 @@ void blitPart(const PixelTarget& t, const PixelSource& source, PixelRect from, i
         int x = 0;
         if (blend && !modulated) {
 #if defined(__SSE2__)
-            for (; x + 4 <= n; x += 4)
-                store(d + x, blend4(load(s + x), load(d + x)));
+            for (; x + 4 <= n; x += 4) {
+                __m128i v = load(s + x);
+                if (int c = coverage4(v); c == 2)
+                    store(d + x, v);
+                else if (c == 1)
+                    store(d + x, blend4(v, load(d + x)));
+            }
 #endif
             for (; x < n; ++x)
                 d[x] = blendPixel(s[x], d[x]);
         } else if (blend) {
 #if defined(__SSE2__)
-            for (; x + 4 <= n; x += 4)
-                store(d + x, modulateBlend4(load(s + x), load(d + x), mods));
+            for (; x + 4 <= n; x += 4) {
+                __m128i v = load(s + x);
+                if (coverage4(v) != 0)
+                    store(d + x, modulateBlend4(v, load(d + x), mods));
+            }
 #endif
             for (; x < n; ++x)
                 d[x] = modulateBlendPixel(s[x], d[x], m);

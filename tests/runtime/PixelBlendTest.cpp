@@ -19,8 +19,10 @@ SDL_Surface* randomSurface(uint32_t format, uint32_t seed)
     auto* p = static_cast<uint32_t*>(s->pixels);
     for (int i = 0; i < kW * kH; ++i) {
         uint32_t v = random();
-        // Every alpha appears, and the two that blitters treat apart appear often.
-        uint32_t a = i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : uint32_t(i % 256);
+        // Runs of transparent and of opaque pixels (which blitters may pass over as a whole) and
+        // runs where every alpha appears, the two that blitters treat apart often.
+        int run = (i / 8) % 3;
+        uint32_t a = run == 0 ? 0 : run == 1 ? 255 : i % 5 == 0 ? 0 : i % 5 == 1 ? 255 : uint32_t(i % 256);
         p[i] = (v & 0xFFFFFF) | a << 24;
     }
     return s;
