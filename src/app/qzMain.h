@@ -229,6 +229,8 @@ protected:
 
 private:
     void addMap();
+    // Puts a screen on top, fading it in from transparent over the seconds.
+    void present(const rt::DisplayObjectPtr& screen, double fadeSeconds);
     // Shows the mood check-in; false when there is none to show.
     bool createMoodGame();
     void growMenuButton(const std::string& titleKey);

@@ -14,7 +14,6 @@
 #include "rounds/qzGameSelectPositive.h"
 #include "rounds/qzGameSelectToolbox.h"
 #include "rounds/qzGameWaves.h"
-#include "runtime/AsciiCase.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Utf8.h"
 #include "state/qzAppState.h"
@@ -106,9 +105,7 @@ void qzMain::createGame(int level)
     createLevelStatements();
     std::shared_ptr<qzGame> round = makeGame(levelView(level).gameType);
     game = round;
-    round->alpha = 0;
-    addChild(round);
-    scheduler().tween(round, 1).to(rt::TweenProp::Alpha, 1);
+    present(round, 1);
     // A level started before any map was shown (a preview of one level) gets its button too.
     createMenuButton();
     removeMenu();
@@ -366,9 +363,7 @@ void qzMain::createAgeGenderView()
     removeLangMenu();
     auto view = std::make_shared<qzAgeGenderView>(*this);
     view->scaleX = view->scaleY = getRealScale();
-    view->alpha = 0;
-    addChild(view);
-    scheduler().tween(view, 1).to(rt::TweenProp::Alpha, 1);
+    present(view, 1);
     moveMenuButtonToTop();
     removeMenu();
 }

@@ -166,12 +166,17 @@ bool qzMain::createMoodGame()
     trackView("Mood game");
     auto round = std::make_shared<qzGameSelectMood>(*this);
     game = round;
-    round->alpha = 0;
-    addChild(round);
-    scheduler().tween(round, 1).to(rt::TweenProp::Alpha, 1);
+    present(round, 1);
     moveMenuButtonToTop();
     removeMenu();
     return true;
+}
+
+void qzMain::present(const rt::DisplayObjectPtr& screen, double fadeSeconds)
+{
+    screen->alpha = 0;
+    addChild(screen);
+    scheduler().tween(screen, fadeSeconds).to(rt::TweenProp::Alpha, 1);
 }
 
 // --- Onboarding and tutorial ---------------------------------------------------------------
@@ -182,9 +187,7 @@ void qzMain::createOnboard()
     logC("Create OnBoard");
     auto onboard = std::make_shared<qzOnboard>(*this);
     placeFullScreenPage(*onboard, onboard->bg(), m_rt.stage.stageWidth(), m_rt.stage.stageHeight(), getRealScale());
-    onboard->alpha = 0;
-    addChild(onboard);
-    scheduler().tween(onboard, 0.5).to(rt::TweenProp::Alpha, 1);
+    present(onboard, 0.5);
     // It counts as viewed from the moment it is shown, so a closed app does not show it again.
     m_appState->markOnboardViewed();
 }
@@ -205,9 +208,7 @@ void qzMain::createTutorial(bool startLevel)
     removeNamed(*this, "tutorial");
     auto tutorial = std::make_shared<qzTutorial>(*this);
     placeFullScreenPage(*tutorial, tutorial->bg(), m_rt.stage.stageWidth(), m_rt.stage.stageHeight(), getRealScale());
-    tutorial->alpha = 0;
-    addChild(tutorial);
-    scheduler().tween(tutorial, 0.5).to(rt::TweenProp::Alpha, 1);
+    present(tutorial, 0.5);
     m_appState->DO_CREATE_GAME = startLevel;
 }
 

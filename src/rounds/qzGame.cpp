@@ -175,7 +175,7 @@ void qzGame::createBlock()
     listenToCard(card);
     mc = card;
     blocks.push_back(card);
-    bounds = { 20 * s(), -100 * s(), W() - 20 * s(), H() + 100 * s() };
+    bounds = { 20 * s(), -kThrowOvershoot * s(), W() - 20 * s(), H() + kThrowOvershoot * s() };
 }
 
 void qzGame::listenToCard(const std::shared_ptr<qzBlock>& card)
@@ -219,14 +219,7 @@ void qzGame::onCorrectApproach(const std::shared_ptr<qzBlock>& card)
         return;
     positiveBlocks.push_back(card->origTxt);
     main.appState().addGameEndStatement(card->origTxt);
-    gameCorrectBlocks += 1;
-    gameProgress += 1 / gameGoal;
-    tintTween->setProgress(std::min(gameProgress, 1.0));
-    addCorrectRect();
-    main.playSound("approach", 1);
-    double clear = getBlockClearTime();
-    main.appState().addBlockClearTime(clear);
-    main.trackEvent("Block", "Approach", card->origTxt, std::trunc(clear));
+    countCorrectCard(*card, "approach", 1, "Approach");
     checkLevelWin();
 }
 
@@ -234,15 +227,20 @@ void qzGame::onCorrectReject()
 {
     if (!gameOn || !mc)
         return;
+    countCorrectCard(*mc, "reject", 1, "Reject");
+    checkLevelWin();
+}
+
+void qzGame::countCorrectCard(const qzBlock& card, const std::string& sound, double volume, const std::string& action)
+{
     gameCorrectBlocks += 1;
     gameProgress += 1 / gameGoal;
     tintTween->setProgress(std::min(gameProgress, 1.0));
     addCorrectRect();
-    main.playSound("reject", 1);
+    main.playSound(sound, volume);
     double clear = getBlockClearTime();
     main.appState().addBlockClearTime(clear);
-    main.trackEvent("Block", "Reject", mc->origTxt, std::trunc(clear));
-    checkLevelWin();
+    main.trackEvent("Block", action, card.origTxt, std::trunc(clear));
 }
 
 void qzGame::addCorrectRect()

@@ -132,6 +132,9 @@ protected:
     std::string levelData(const std::string& column) const;
 
     void onCorrectReject();
+    // A card sorted correctly: it counts towards the goal (progress tint, progress square), its
+    // sound plays, and its clear time goes to the stored average and to analytics ("Block", action).
+    void countCorrectCard(const qzBlock& card, const std::string& sound, double volume, const std::string& action);
     double getMoodFactor() const;
     // Places a new card at the centre and fades it in; it can be touched at once.
     void resetBlockPosition(const std::shared_ptr<qzBlock>& card);
@@ -154,6 +157,17 @@ protected:
     void endChoice(const std::shared_ptr<qzBlock>& chosen);
 
     // Gestures.
+    // The throw rectangle reaches this far (design units) above and below the stage, so that a
+    // card can leave it by either edge.
+    static constexpr double kThrowOvershoot = 100;
+    // A card has left over the top once its top is this many pixels inside the rectangle's top,
+    // over the bottom once its bottom is kApproachLineInset pixels inside the rectangle's bottom.
+    static constexpr double kRejectLineInset = 20;
+    static constexpr double kApproachLineInset = 10;
+    // The research record's throw velocity is the release's vertical speed in design units a
+    // second, scaled by this.
+    static constexpr double kReportedVelocityScale = 0.01;
+    double reportedThrowVelocity(rt::Point releaseVelocity) const { return std::abs(releaseVelocity.y) / s() * kReportedVelocityScale; }
     void stopMotion(qzBlock& card);
     // Ends the judgement, the motion and any hold of a card that has been judged.
     void judged(const std::shared_ptr<qzBlock>& card);

@@ -17,6 +17,13 @@ namespace qz {
 
 namespace {
 constexpr double kMinArrowTarget = 48; // screen pixels
+// A thrown card has left its lane once its centre is this far (design units) beyond either side
+// of the layout's width.
+constexpr double kLaneExitMargin = 20;
+// A card sent away by the side buttons glides this far past the left edge (design units, beyond
+// the button's own width) or past the right edge (screen pixels).
+constexpr double kLeftGlideBeyond = 250;
+constexpr double kRightGlideBeyond = 500;
 } // namespace
 
 void qzGameAssessment::addRects()
@@ -93,7 +100,7 @@ void qzGameAssessment::mouseUpHandler(const rt::TouchEvent& touch)
     m_sampler = 0;
     startJudging();
     rt::Point v = releaseVelocity(*card, std::max(nowMs(), touch.timeMs));
-    blockVelocity = std::abs(v.y) / s() * 0.01;
+    blockVelocity = reportedThrowVelocity(v);
     newtouch = true;
     const double overhang = std::max(0.0, card->cardWidth() - bounds.width);
     // The card stays on its lane: the vertical limits always hold the lane's top, which on
@@ -108,9 +115,9 @@ void qzGameAssessment::enterFrameHandlerThrow()
     if (!card || m_holding || !newtouch)
         return;
     const double cx = card->x + card->cardWidth() / 2;
-    if (cx < -20 * s())
+    if (cx < -kLaneExitMargin * s())
         onAssessmentBlockThrow("left");
-    else if (cx > 660 * s())
+    else if (cx > (qzScreenHost::kDesignWidth + kLaneExitMargin) * s())
         onAssessmentBlockThrow("right");
 }
 
@@ -127,11 +134,11 @@ void qzGameAssessment::controlTap(rt::DisplayObject& control)
     m_sampler = 0;
     if (&control == b_left.get() || &control == b_arrow_L.get()) {
         newtouch = true;
-        glide(card, -control.width() - 250 * s(), card->y, 0.7);
+        glide(card, -control.width() - kLeftGlideBeyond * s(), card->y, 0.7);
         card->motion->ease(rt::Ease::QuadOut);
     } else if (&control == b_right.get() || &control == b_arrow_R.get()) {
         newtouch = true;
-        glide(card, W() + 500, card->y, 0.7);
+        glide(card, W() + kRightGlideBeyond, card->y, 0.7);
         card->motion->ease(rt::Ease::QuadOut);
     } else {
         m_centerPending = true;
@@ -161,14 +168,7 @@ void qzGameAssessment::onAssessmentBlock(const std::shared_ptr<qzBlock>& card, c
 {
     if (!gameOn)
         return;
-    gameCorrectBlocks += 1;
-    gameProgress += 1 / gameGoal;
-    tintTween->setProgress(std::min(gameProgress, 1.0));
-    addCorrectRect();
-    main.playSound("approach", 0.7);
-    double clear = getBlockClearTime();
-    main.appState().addBlockClearTime(clear);
-    main.trackEvent("Block", "Assessment", card->origTxt, std::trunc(clear));
+    countCorrectCard(*card, "approach", 0.7, "Assessment");
 
     const qzAppState& state = main.appState();
     int change = 0;

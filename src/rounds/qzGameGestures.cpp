@@ -130,7 +130,7 @@ void qzGame::mouseUpHandler(const rt::TouchEvent& touch)
 
     // The touch may be stamped later than the frame that delivered it; the samples keep frame times.
     rt::Point v = releaseVelocity(*card, std::max(nowMs(), touch.timeMs));
-    blockVelocity = std::abs(v.y) / s() * 0.01;
+    blockVelocity = reportedThrowVelocity(v);
     endTouchFeedback(card);
     newtouch = true;
 
@@ -228,8 +228,8 @@ void qzGame::enterFrameHandlerThrow()
     std::shared_ptr<qzBlock> card = mc;
     if (!card)
         return;
-    const bool aboveRejectLine = card->y < -100 * s() + 20;
-    const bool belowApproachLine = card->y > H() + 100 * s() - card->cardHeight() - 10;
+    const bool aboveRejectLine = card->y < -kThrowOvershoot * s() + kRejectLineInset;
+    const bool belowApproachLine = card->y > H() + kThrowOvershoot * s() - card->cardHeight() - kApproachLineInset;
 
     if (!card->isPositive && aboveRejectLine) {
         judged(card);
