@@ -169,6 +169,8 @@ protected:
     static constexpr double kReportedVelocityScale = 0.01;
     double reportedThrowVelocity(rt::Point releaseVelocity) const { return std::abs(releaseVelocity.y) / s() * kReportedVelocityScale; }
     void stopMotion(qzBlock& card);
+    // The finger lets go of the card: no more dragging or sampling of its moves.
+    void letGo(qzBlock& card);
     // Ends the judgement, the motion and any hold of a card that has been judged.
     void judged(const std::shared_ptr<qzBlock>& card);
     void startJudging();

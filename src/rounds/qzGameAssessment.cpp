@@ -94,10 +94,7 @@ void qzGameAssessment::createBlock()
 void qzGameAssessment::mouseUpHandler(const rt::TouchEvent& touch)
 {
     std::shared_ptr<qzBlock> card = mc;
-    m_holding = false;
-    main.runtime().input.stopDrag(card.get());
-    scheduler().cancel(m_sampler);
-    m_sampler = 0;
+    letGo(*card);
     startJudging();
     rt::Point v = releaseVelocity(*card, std::max(nowMs(), touch.timeMs));
     blockVelocity = reportedThrowVelocity(v);

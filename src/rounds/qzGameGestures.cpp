@@ -114,13 +114,18 @@ void qzGame::endTouchFeedback(const std::shared_ptr<qzBlock>& card)
     scheduler().tween(bg, kFeedbackSeconds).colorTransformTo(rt::ColorTransform {}).to(rt::TweenProp::ScaleY, 1).to(rt::TweenProp::Y, 0).ease(rt::Ease::ExpoOut);
 }
 
+void qzGame::letGo(qzBlock& card)
+{
+    m_holding = false;
+    main.runtime().input.stopDrag(&card);
+    scheduler().cancel(m_sampler);
+    m_sampler = 0;
+}
+
 void qzGame::mouseUpHandler(const rt::TouchEvent& touch)
 {
     std::shared_ptr<qzBlock> card = mc;
-    m_holding = false;
-    main.runtime().input.stopDrag(card.get());
-    scheduler().cancel(m_sampler);
-    m_sampler = 0;
+    letGo(*card);
     // The cards of the selection rounds never move: a release only ends the pressed look.
     if (isSelectionGame()) {
         endTouchFeedback(card);
