@@ -4,6 +4,10 @@
 
 #include <cassert>
 
+#if !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 namespace rt {
 
 namespace {
@@ -21,18 +25,21 @@ MixerLibrary linked()
 template <typename Function>
 bool bind(void* object, const char* name, Function& function, std::string& error)
 {
-    function = reinterpret_cast<Function>(SDL_LoadFunction(object, name));
+    function = reinterpret_cast<Function>(dlsym(object, name));
     if (!function && error.empty())
-        error = SDL_GetError();
+        error = std::string("no ") + name + " in " + QZ_SDL_MIXER_SONAME;
     return function != nullptr;
 }
 
 // The library stays loaded until the process ends: chunks and the device may outlive any owner.
+// Bound lazily, as at the program's start (SDL_LoadObject binds everything at once, which made
+// a start that opens a device slower than with the library linked).
 bool load(MixerLibrary& m, std::string& error)
 {
-    void* object = SDL_LoadObject(QZ_SDL_MIXER_SONAME);
+    void* object = dlopen(QZ_SDL_MIXER_SONAME, RTLD_LAZY | RTLD_LOCAL);
     if (!object) {
-        error = SDL_GetError();
+        const char* why = dlerror();
+        error = why ? why : "cannot load " QZ_SDL_MIXER_SONAME;
         return false;
     }
     bool ok = true;
