@@ -45,11 +45,10 @@ public:
     // --- Stage and scale ----------------------------------------------------------------------
 
     rt::Stage& stage() { return runtime().stage; }
-    const rt::Stage& stage() const { return const_cast<qzScreenHost*>(this)->runtime().stage; }
     // Screens are laid out kDesignWidth units wide: s = stage width / kDesignWidth.
     static constexpr double kDesignWidth = 640;
     static double realScaleFor(double stageWidth) { return stageWidth / kDesignWidth; }
-    double realScale() const { return realScaleFor(stage().stageWidth()); }
+    double realScale() { return realScaleFor(stage().stageWidth()); }
     // Every pixel of the object takes the flat colour; transparency stays.
     static void setColor(rt::DisplayObject& object, uint32_t color);
 

@@ -29,6 +29,12 @@ struct FakeHostRound {
         round = std::make_shared<qz::qzGame>(host);
         h.setRoot(round);
     }
+    // The round leaves the stage while its host is still there, as it leaves the app's.
+    ~FakeHostRound()
+    {
+        round.reset();
+        h.stage().removeAllChildren();
+    }
 
     // Pulls a helpful card out at the bottom, throws an unhelpful one out over the top.
     void sortCard(bool correctly = true)
