@@ -145,12 +145,15 @@ struct Renderer::Impl {
     void findDirectTarget()
     {
         direct = {};
+        // Blends without mods follow SDL's MMX blitter, which only x86-64 builds of SDL always use.
+#if defined(__x86_64__)
         if (!readable || targetW <= 0 || SDL_GetRenderTarget(renderer))
             return;
         // The software renderer of a window draws into the window's surface.
         SDL_Surface* s = givenTarget ? givenTarget : window ? SDL_GetWindowSurface(window) : nullptr;
         if (s && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == targetW && s->h == targetH && !SDL_MUSTLOCK(s))
             direct = { static_cast<uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h };
+#endif
     }
 
     bool offTarget(const SDL_Rect& r) const
