@@ -18,6 +18,11 @@ namespace {
 // Enough for a burst of effects (a strum over bubbles over a wave) without cutting any off.
 constexpr int kChannels = 16;
 
+std::mutex& mixerMutex()
+{
+    static auto* mutex = new std::mutex; // never destroyed: a player may outlive static destruction
+    return *mutex;
+}
 
 } // namespace
 
@@ -27,13 +32,15 @@ SoundPlayer::SoundPlayer()
 }
 
 SoundPlayer::SoundPlayer(std::string assetsDirectory)
-    : m_assetsDir(std::move(assetsDirectory))
+    : m_deviceMutex(mixerMutex())
+    , m_assetsDir(std::move(assetsDirectory))
 {
     open();
 }
 
 SoundPlayer::SoundPlayer(std::string assetsDirectory, WithoutDevice)
-    : m_assetsDir(std::move(assetsDirectory))
+    : m_deviceMutex(mixerMutex())
+    , m_assetsDir(std::move(assetsDirectory))
 {
     devLog("sound: no audio device in this run; effects are heard nowhere");
     m_loggedNoDevice = true;
@@ -53,6 +60,7 @@ void SoundPlayer::open()
         m_loggedNoDevice = true;
         return;
     }
+    std::lock_guard lock(m_deviceMutex);
     mixer().Init(MIX_INIT_MP3);
     if (mixer().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kBufferFrames) != 0) {
         devLog(std::string("sound: cannot open audio (") + Mix_GetError() + "); effects are silent");
@@ -67,7 +75,6 @@ void SoundPlayer::open()
 #endif
     // The browser build has no threads and keeps the device open: the page's audio context
     // costs the app's thread nothing while it is silent.
-    std::lock_guard lock(m_deviceMutex);
     closeAfterLocked(0); // a player that never plays does not keep the device either
 }
 
@@ -171,6 +178,7 @@ SoundPlayer::~SoundPlayer()
     }
     // The worker finishes the file it is on and frees whatever nobody took.
     m_decoder.reset();
+    std::lock_guard lock(m_deviceMutex);
     if (m_open) {
         // Halted channels leave only silence in the device's buffer; see closeIfSilentLocked.
         mixer().HaltChannel(-1);

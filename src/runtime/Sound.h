@@ -110,9 +110,11 @@ private:
     bool m_audioSubsystem = false;
     int m_frequency = 0, m_channels = 0; // the device's format, kept while it is closed
     unsigned short m_format = 0;
-    // The closer thread sleeps until m_closeAt (forever when it is not set); the mutex guards the
-    // mixer and the open state between it and the app's thread.
-    mutable std::mutex m_deviceMutex;
+    // The closer thread sleeps until m_closeAt (forever when it is not set). The mutex guards the
+    // mixer and the open state between it and the app's thread. SDL_mixer keeps one device and one
+    // channel table per process, so every player shares it: one player's closer must not free the
+    // table while another plays or halts a channel.
+    std::mutex& m_deviceMutex;
     std::condition_variable m_closerWake;
     std::chrono::steady_clock::time_point m_closeAt;
     bool m_closeSet = false;

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -312,6 +313,34 @@ TEST(SoundPlayer, TheDeviceClosesWhileSilentAndWhatComesNextOpensItFirst)
         EXPECT_EQ(player.playingChannels().size(), 1u);
         EXPECT_DOUBLE_EQ(player.durationSeconds("fx"), reference.durationSeconds("touch"));
     }
+    EXPECT_EQ(log.count("sound:"), 0u);
+}
+
+// SDL_mixer has one device and one channel table per process. Two players (a test's app and its
+// reference player, say) open and close it from two threads: a close that frees the table while
+// the other player plays, asks or halts must wait for it. Run under the sanitizer build, a
+// missing lock shows as a use of freed memory.
+TEST(SoundPlayer, TwoPlayersShareTheDeviceFromTwoThreads)
+{
+    LogCapture log;
+    auto hammer = [](rt::SoundPlayer& player) {
+        for (int round = 0; round < 600; ++round) {
+            player.play("fx", 0.2);
+            player.playingChannels();
+            player.stopAll();
+            player.closeDeviceIfSilent();
+        }
+    };
+    rt::SoundPlayer first, second;
+    ASSERT_TRUE(first.load("fx", "sfx/touch.mp3"));
+    ASSERT_TRUE(second.load("fx", "sfx/bell.mp3"));
+    std::thread other([&] { hammer(second); });
+    hammer(first);
+    other.join();
+
+    first.play("fx");
+    EXPECT_TRUE(first.deviceOpen());
+    EXPECT_EQ(first.playingChannels().size(), 1u) << "the device still plays after all that";
     EXPECT_EQ(log.count("sound:"), 0u);
 }
 
