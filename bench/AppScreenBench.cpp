@@ -14,6 +14,7 @@
 //                   iteration is the next frame of that kind (a new segment: one came into view).
 //  block_round_played: the frames of block rounds while the robot plays their cards.
 //  menu: the menu button on the map tapped.  loading: a content host that never answers.
+//  language menu: the menu's language entry, as the robot's tour of the menu opens it at the end.
 //
 // Goal: every steady screen at most 2 ms (median_ms), every first frame at most 16.7 ms.
 // With QZ_SCREENSHOT_DIR set, each steady screen's first timed frame is saved there as PNG.
@@ -259,9 +260,10 @@ void steadyFrames(benchmark::internal::Benchmark* b, int frames = kSteadyFrames)
     b->Iterations(frames)->Repetitions(kSteadyRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-// The screens in the order a first start meets them (the quiz and the waves later on).
+// The screens in the order a first start meets them (the waves and the quiz later on, the
+// language menu in the robot's tour of the menu once every level is played).
 const char* const kScreens[] = { "onboarding", "mood", "intake", "map", "tutorial", "message", "block round", "result view",
-    "assessment", "message with scale", "waves", "quiz" };
+    "assessment", "message with scale", "toolbox", "memory", "waves", "quiz", "language menu" };
 
 [[maybe_unused]] const bool registered = [] {
     for (const char* screen : kScreens) {
