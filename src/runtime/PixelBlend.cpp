@@ -185,6 +185,14 @@ void blendBox(const PixelTarget& t, PixelRect box, Rgba c)
     }
 }
 
+Rgba blendedBoxColour(Rgba under, Rgba c)
+{
+    const uint32_t inva = 255 - c.a;
+    const uint32_t r = div255(uint32_t(c.r) * c.a), g = div255(uint32_t(c.g) * c.a), b = div255(uint32_t(c.b) * c.a);
+    const uint32_t p = blendBoxPixel(uint32_t(under.r) << 16 | uint32_t(under.g) << 8 | under.b, inva, r, g, b);
+    return { uint8_t(channel(p, 16)), uint8_t(channel(p, 8)), uint8_t(channel(p, 0)), 255 };
+}
+
 void blitPart(const PixelTarget& t, const PixelSource& source, PixelRect from, int toX, int toY, Rgba m, bool blend)
 {
     if (!clip(t, from, toX, toY))

@@ -34,6 +34,8 @@ struct PixelRect {
 
 // Blends the colour (straight alpha, a < 255) over the rectangle, clipped to the target.
 void blendBox(const PixelTarget& target, PixelRect box, Rgba color);
+// The opaque colour that blendBox leaves on a pixel of the opaque colour `under`.
+Rgba blendedBoxColour(Rgba under, Rgba color);
 
 // Draws the `from` part of the source with its top left at (toX, toY), clipped to the target.
 // `mod` is the colour and alpha mod (255 each: none); `blend` false copies.

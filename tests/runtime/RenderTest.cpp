@@ -366,6 +366,92 @@ TEST(RendererCover, NothingUnderAnOpaqueFullTargetBoxIsDrawn)
     }
 }
 
+// A translucent box over the whole target, over a frame that is one opaque colour except where
+// something small was drawn (the cleared stage, the menu button, a round's background), gives
+// exactly the pixels of SDL's blended fill of that box over what was drawn: one opaque fill in
+// the mixed colour where the frame was that one colour, the blend only where it was not.
+TEST(RendererBackdrop, ATranslucentBoxOverAllGivesTheBlendedFillsPixels)
+{
+    constexpr int kW = 37, kH = 23; // rows that are not a multiple of four pixels
+    enum class Beneath { Nothing, Box, Art, Turned, Circle, Cover };
+    struct Case {
+        const char* name;
+        uint32_t background;
+        Beneath beneath;
+        std::vector<std::pair<uint32_t, double>> boxes; // colour, fill alpha; drawn in this order
+        double objectAlpha = 1; // the boxes' holder's, as a fading screen's
+    };
+    const Case cases[] = {
+        { "over the clear", kBackground, Beneath::Nothing, { { kBase, 0.5 } } },
+        { "barely there", 0xFFFFFF, Beneath::Nothing, { { 0x000000, 0.004 } } },
+        { "almost opaque", 0x000000, Beneath::Nothing, { { 0xFFFFFF, 0.996 } } },
+        { "faded by its screen", 0x8FD3F4, Beneath::Nothing, { { 0xE5B031, 1 } }, 0.37 },
+        { "two stacked", kBackground, Beneath::Nothing, { { 0x123456, 0.3 }, { 0xFEDCBA, 0.7 } } },
+        { "over a small box", 0x8FD3F4, Beneath::Box, { { 0x3BB273, 0.25 } } },
+        { "over art", kBackground, Beneath::Art, { { kBase, 0.6 } } },
+        { "over turned art", kBackground, Beneath::Turned, { { 0xF08A24, 0.45 } } },
+        { "over a circle", 0xFFFFFF, Beneath::Circle, { { 0x000000, 0.8 } } },
+        { "over a covering box and art", kBackground, Beneath::Cover, { { 0xE5484D, 0.5 }, { 0x000000, 0.1 } }, 0.8 },
+        { "two stacked over art", 0x000000, Beneath::Art, { { 0xFFFFFF, 0.5 }, { 0x3BB273, 0.5 } }, 0.9 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stageOf = [&](bool withBoxes) {
+            auto stage = std::make_unique<Stage>(kW, kH);
+            stage->backgroundColor = c.background;
+            if (c.beneath == Beneath::Cover) {
+                auto cover = make<Shape>();
+                cover->rect(0, 0, kW, kH, 0x3BB273);
+                stage->addChild(cover);
+            }
+            if (c.beneath == Beneath::Box) {
+                auto box = make<Shape>();
+                box->rect(3, 2, 9, 7, 0x000000);
+                stage->addChild(box);
+            }
+            if (c.beneath == Beneath::Art || c.beneath == Beneath::Turned || c.beneath == Beneath::Cover) {
+                auto art = make<SvgImage>(squareSvg(0xC80000, 8, 8), 8, 8);
+                art->x = 20.5;
+                art->y = 9;
+                art->rotation = c.beneath == Beneath::Turned ? 30 : 0;
+                stage->addChild(art);
+            }
+            if (c.beneath == Beneath::Circle) {
+                auto circle = make<Shape>();
+                circle->circle(30, 15, 5, 0x3BB273);
+                stage->addChild(circle);
+            }
+            if (withBoxes) {
+                auto holder = make<DisplayObject>();
+                holder->alpha = c.objectAlpha;
+                for (const auto& [colour, alpha] : c.boxes) {
+                    auto box = make<Shape>();
+                    box->rect(-2, -1, kW + 5, kH + 3, colour, alpha);
+                    holder->addChild(box);
+                }
+                stage->addChild(holder);
+            }
+            return stage;
+        };
+        SoftwareTarget ours(kW, kH), sdls(kW, kH);
+        ours.render(*stageOf(true));
+        // The reference: what lies beneath drawn alone, then SDL's own blended fills over it.
+        sdls.render(*stageOf(false));
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(sdls.surface);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        for (const auto& [colour, alpha] : c.boxes) {
+            Rgba fill = withAlpha(ColorTransform {}, c.objectAlpha).apply(rgbaFromHex(colour, alpha));
+            SDL_SetRenderDrawColor(sdl, fill.r, fill.g, fill.b, fill.a);
+            SDL_RenderFillRect(sdl, nullptr);
+        }
+        SDL_RenderFlush(sdl);
+        SDL_DestroyRenderer(sdl);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                ASSERT_EQ(ours.pixel(x, y), sdls.pixel(x, y)) << "at " << x << "," << y;
+    }
+}
+
 // An opaque texture at full alpha is copied without blending, which gives the same pixels; faded,
 // or drawn turned through the triangle path afterwards, it blends again.
 TEST(RendererOpaqueArt, IsCopiedAtFullAlphaAndBlendsWhenFadedOrTurned)
