@@ -221,10 +221,20 @@ void blitPart(const PixelTarget& t, const PixelSource& source, PixelRect from, i
                 d[x] = blendPixel(s[x], d[x]);
         } else if (blend) {
 #if defined(__SSE2__)
+            // A faded page over a plain colour is mostly runs of one source and one target
+            // colour: four pixels like the four before them blend to what those gave.
+            __m128i lastSource = _mm_setzero_si128(), lastTarget = _mm_setzero_si128(), lastResult = _mm_setzero_si128();
             for (; x + 4 <= n; x += 4) {
                 __m128i v = load(s + x);
-                if (coverage4(v) != 0)
-                    store(d + x, modulateBlend4(v, load(d + x), mods));
+                if (coverage4(v) == 0)
+                    continue;
+                __m128i under = load(d + x);
+                if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(v, lastSource), _mm_cmpeq_epi32(under, lastTarget))) != 0xFFFF) {
+                    lastSource = v;
+                    lastTarget = under;
+                    lastResult = modulateBlend4(v, under, mods);
+                }
+                store(d + x, lastResult);
             }
 #endif
             for (; x < n; ++x)

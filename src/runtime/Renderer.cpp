@@ -541,16 +541,28 @@ std::string readWholeFile(const std::string& path)
 
 bool Renderer::drawSvgAtDrawnSize(const SvgImage& image, const Matrix& m, const ColorTransform& ct, int uniformW, int uniformH)
 {
-    // Only art that fills the target: a stretched background would otherwise go through a scaled
-    // blit of a raster made for its larger side, the slowest thing a frame can draw.
+    // Only art that fills the target, or has its size and moves (a page leaving by a tween): a
+    // stretched background would otherwise go through a scaled blit of a raster made for its
+    // larger side, the slowest thing a frame can draw, and look different once it moves.
     if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0)
         return false;
     const Rect box = image.contentBounds();
     int l = pixelEdge(m.a * box.x + m.tx), t = pixelEdge(m.d * box.y + m.ty);
     int w = pixelEdge(m.a * box.right() + m.tx) - l, h = pixelEdge(m.d * box.bottom() + m.ty) - t;
     int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(m_impl->renderer, &outW, &outH) != 0 || l > 0 || t > 0 || l + w < outW || t + h < outH)
+    if (SDL_GetRendererOutputSize(m_impl->renderer, &outW, &outH) != 0)
         return false;
+    const bool fills = l <= 0 && t <= 0 && l + w >= outW && t + h >= outH;
+    const bool targetSized = std::abs(w - outW) <= 1 && std::abs(h - outH) <= 1;
+    if (!fills && !targetSized)
+        return false;
+    // Moved by a fraction of a pixel, its edges may round a pixel wider or narrower: the raster it
+    // has keeps serving, as drawTexture forgives that pixel.
+    if (const CachedTexture* held = m_impl->cache.held(image, image.version()); held && held->key.b < 0
+        && std::abs(held->key.a - w) <= 1 && std::abs(-held->key.b - h) <= 1) {
+        w = held->key.a;
+        h = -held->key.b;
+    }
     // The uniform raster already has this size (to the pixel that drawTexture forgives).
     if (std::abs(w - uniformW) <= 1 && std::abs(h - uniformH) <= 1)
         return false;

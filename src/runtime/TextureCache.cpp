@@ -75,6 +75,14 @@ CachedTexture& TextureCache::find(const DisplayObject& object, uint64_t version,
     return e;
 }
 
+const CachedTexture* TextureCache::held(const DisplayObject& object, uint64_t version) const
+{
+    auto it = m_entries.find(&object);
+    if (it == m_entries.end() || !sameOwner(it->second.owner, object.weak_from_this()) || it->second.version != version)
+        return nullptr;
+    return &it->second;
+}
+
 void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const std::function<SDL_Surface*()>& rasterise)
 {
     std::shared_ptr<SharedRaster> shared;

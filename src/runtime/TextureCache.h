@@ -75,6 +75,8 @@ public:
     // the same share key and raster key get one raster, rasterised once.
     CachedTexture& getShared(const DisplayObject& object, uint64_t version, RasterKey key, const std::string& shareKey,
         const std::function<SDL_Surface*()>& rasterise);
+    // The entry the object holds for this version, whatever its key; null when it holds none.
+    const CachedTexture* held(const DisplayObject& object, uint64_t version) const;
     // `rasterise` makes the entry's raster again, as it was made for get().
     SDL_Texture* whiteCopy(CachedTexture&, const std::function<SDL_Surface*()>& rasterise);
     SDL_Texture* tintedCopy(CachedTexture&, const ColorTransform& ct, const std::function<SDL_Surface*()>& rasterise);

@@ -28,6 +28,22 @@ SDL_Surface* randomSurface(uint32_t format, uint32_t seed)
     return s;
 }
 
+// Runs of one colour of every length (a page's gradient rows, a plain background), changing at
+// other places in a source than in a target: blends that reuse a run's result must notice.
+SDL_Surface* runsSurface(uint32_t format, uint32_t seed)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
+    std::mt19937 random(seed);
+    auto* p = static_cast<uint32_t*>(s->pixels);
+    uint32_t v = random();
+    for (int i = 0; i < kW * kH; ++i) {
+        if (random() % 9 == 0)
+            v = random() % 2 ? random() : v ^ 0x01000000;
+        p[i] = v;
+    }
+    return s;
+}
+
 PixelTarget targetOf(SDL_Surface* s) { return { static_cast<uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h }; }
 
 int differingPixels(SDL_Surface* a, SDL_Surface* b)
@@ -65,25 +81,28 @@ TEST(PixelBlend, BlitsMatchSdlsSoftwareBlitters)
         { { 0, 0, kW, kH }, 30, -20 },
         { { 2, 2, 30, 30 }, 60, 35 },
     };
-    SDL_Surface* source = randomSurface(SDL_PIXELFORMAT_ARGB8888, 1);
-    for (const Case& c : cases) {
-        for (const Place& p : places) {
-            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(p.toX) + "," + std::to_string(p.toY));
-            SDL_Surface* ours = randomSurface(SDL_PIXELFORMAT_RGB888, 2);
-            SDL_Surface* sdls = randomSurface(SDL_PIXELFORMAT_RGB888, 2);
-            blitPart(targetOf(ours), { static_cast<const uint32_t*>(source->pixels), source->pitch / 4, kW, kH }, p.from, p.toX,
-                p.toY, c.mod, c.blend);
-            SDL_SetSurfaceBlendMode(source, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_SetSurfaceColorMod(source, c.mod.r, c.mod.g, c.mod.b);
-            SDL_SetSurfaceAlphaMod(source, c.mod.a);
-            SDL_Rect from { p.from.x, p.from.y, p.from.width, p.from.height }, to { p.toX, p.toY, 0, 0 };
-            ASSERT_EQ(SDL_BlitSurface(source, &from, sdls, &to), 0);
-            EXPECT_EQ(differingPixels(ours, sdls), 0);
-            SDL_FreeSurface(ours);
-            SDL_FreeSurface(sdls);
+    for (auto picture : { randomSurface, runsSurface }) {
+        SDL_Surface* source = picture(SDL_PIXELFORMAT_ARGB8888, 1);
+        for (const Case& c : cases) {
+            for (const Place& p : places) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(p.toX) + "," + std::to_string(p.toY)
+                    + (picture == runsSurface ? ", in runs" : ""));
+                SDL_Surface* ours = picture(SDL_PIXELFORMAT_RGB888, 2);
+                SDL_Surface* sdls = picture(SDL_PIXELFORMAT_RGB888, 2);
+                blitPart(targetOf(ours), { static_cast<const uint32_t*>(source->pixels), source->pitch / 4, kW, kH }, p.from, p.toX,
+                    p.toY, c.mod, c.blend);
+                SDL_SetSurfaceBlendMode(source, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                SDL_SetSurfaceColorMod(source, c.mod.r, c.mod.g, c.mod.b);
+                SDL_SetSurfaceAlphaMod(source, c.mod.a);
+                SDL_Rect from { p.from.x, p.from.y, p.from.width, p.from.height }, to { p.toX, p.toY, 0, 0 };
+                ASSERT_EQ(SDL_BlitSurface(source, &from, sdls, &to), 0);
+                EXPECT_EQ(differingPixels(ours, sdls), 0);
+                SDL_FreeSurface(ours);
+                SDL_FreeSurface(sdls);
+            }
         }
+        SDL_FreeSurface(source);
     }
-    SDL_FreeSurface(source);
 }
 
 TEST(PixelBlend, TranslucentBoxesMatchSdlsBlendedFill)

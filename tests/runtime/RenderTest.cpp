@@ -320,6 +320,39 @@ TEST(RendererFullScreenArt, IsRasterisedAtTheSizeItCoversAndDrawnLikeAnyOther)
     }
 }
 
+// A page that leaves by a tween moves its full-screen background by fractions of a pixel: the
+// background keeps the raster it had standing (no other raster, no scaled blit), only shifted.
+TEST(RendererFullScreenArt, MovingAwayKeepsItsRasterAndItsPixels)
+{
+    const std::string stripes = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"50\" viewBox=\"0 0 40 50\">"
+                                "<rect width=\"40\" height=\"50\" fill=\"#204080\"/><rect y=\"25\" width=\"40\" height=\"25\" fill=\"#C86432\"/></svg>";
+    const int W = 40, H = 80;
+    Stage stage(W, H);
+    stage.backgroundColor = kBackground;
+    auto svg = make<SvgImage>(stripes, 40, 50);
+    svg->scaleY = 1.6;
+    stage.addChild(svg);
+    SoftwareTarget target(W, H);
+    target.render(stage);
+    const uint64_t standing = target.renderer->rasterizationCount();
+    std::vector<Rgba> column;
+    for (int y = 0; y < H; ++y)
+        column.push_back(target.pixel(W / 2, y));
+    for (double up : { 0.4, 3.4, 30.7 }) {
+        SCOPED_TRACE(up);
+        svg->y = -up;
+        svg->alpha = 1;
+        target.render(stage);
+        EXPECT_EQ(target.renderer->rasterizationCount(), standing);
+        const int shift = int(up); // edges are cut towards zero
+        for (int y = 0; y < H; ++y)
+            EXPECT_EQ(target.pixel(W / 2, y), y + shift < H ? column[size_t(y + shift)] : rgbaFromHex(kBackground)) << "row " << y;
+        svg->alpha = 0.5;
+        target.render(stage);
+        EXPECT_EQ(target.renderer->rasterizationCount(), standing);
+    }
+}
+
 // What lies under an opaque box over the whole target is never seen, so it is not drawn (its
 // art is not even rasterised), and the picture is the same: a box that lets anything through,
 // by its alpha, a tint or a missing pixel row, leaves the objects beneath drawn.
