@@ -1,6 +1,7 @@
 #include "PixelBlend.h"
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -134,6 +135,23 @@ inline __m128i modulateBlend4(__m128i s, __m128i d, __m128i mods)
     return _mm_and_si128(_mm_packus_epi16(lo, hi), kColourBytes);
 }
 
+// modulateBlend2 without mods (a multiply by 255 and a division by 255 change nothing).
+inline __m128i dividedBlend2(__m128i s, __m128i d)
+{
+    const __m128i full = _mm_set1_epi16(255);
+    __m128i a = alphaLanes(s);
+    s = div255x(_mm_mullo_epi16(s, a));
+    return _mm_add_epi16(s, div255x(_mm_mullo_epi16(_mm_sub_epi16(full, a), d)));
+}
+
+inline __m128i dividedBlend4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = dividedBlend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    __m128i hi = dividedBlend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_and_si128(_mm_packus_epi16(lo, hi), kColourBytes);
+}
+
 inline __m128i modulate4(__m128i s, __m128i mods)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -193,62 +211,136 @@ Rgba blendedBoxColour(Rgba under, Rgba c)
     return { uint8_t(channel(p, 16)), uint8_t(channel(p, 8)), uint8_t(channel(p, 0)), 255 };
 }
 
+namespace {
+
+// How a row of source pixels goes onto the target.
+enum class RowKind {
+    Blend, // blended without mods: SDL's MMX per-pixel alpha blitter
+    ModulateBlend, // blended with mods: SDL's generated blitters, which divide by 255
+    DividedBlend, // blended without mods by SDL's generated blitters (scaled copies)
+    Modulate, // copied with a colour mod
+    Copy,
+};
+
+RowKind rowKindOf(Rgba m, bool blend, bool scaledBlitter)
+{
+    const bool colourMod = (m.r & m.g & m.b) != 255;
+    const bool modulated = colourMod || m.a != 255;
+    if (blend)
+        return modulated ? RowKind::ModulateBlend : scaledBlitter ? RowKind::DividedBlend : RowKind::Blend;
+    return colourMod ? RowKind::Modulate : RowKind::Copy;
+}
+
+void drawRow(const uint32_t* s, uint32_t* d, int n, Rgba m, RowKind kind)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i mods = _mm_set_epi16(short(m.a), short(m.r), short(m.g), short(m.b), short(m.a), short(m.r), short(m.g), short(m.b));
+#endif
+    switch (kind) {
+    case RowKind::Blend:
+#if defined(__SSE2__)
+        for (; x + 4 <= n; x += 4) {
+            __m128i v = load(s + x);
+            if (int c = coverage4(v); c == 2)
+                store(d + x, v);
+            else if (c == 1)
+                store(d + x, blend4(v, load(d + x)));
+        }
+#endif
+        for (; x < n; ++x)
+            d[x] = blendPixel(s[x], d[x]);
+        break;
+    case RowKind::ModulateBlend: {
+#if defined(__SSE2__)
+        // A faded page over a plain colour is mostly runs of one source and one target
+        // colour: four pixels like the four before them blend to what those gave.
+        __m128i lastSource = _mm_setzero_si128(), lastTarget = _mm_setzero_si128(), lastResult = _mm_setzero_si128();
+        for (; x + 4 <= n; x += 4) {
+            __m128i v = load(s + x);
+            if (coverage4(v) == 0)
+                continue;
+            __m128i under = load(d + x);
+            if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(v, lastSource), _mm_cmpeq_epi32(under, lastTarget))) != 0xFFFF) {
+                lastSource = v;
+                lastTarget = under;
+                lastResult = modulateBlend4(v, under, mods);
+            }
+            store(d + x, lastResult);
+        }
+#endif
+        for (; x < n; ++x)
+            d[x] = modulateBlendPixel(s[x], d[x], m);
+        break;
+    }
+    case RowKind::DividedBlend:
+#if defined(__SSE2__)
+        for (; x + 4 <= n; x += 4) {
+            __m128i v = load(s + x);
+            if (int c = coverage4(v); c == 2)
+                store(d + x, v);
+            else if (c == 1)
+                store(d + x, dividedBlend4(v, load(d + x)));
+        }
+#endif
+        for (; x < n; ++x)
+            d[x] = modulateBlendPixel(s[x], d[x], { 255, 255, 255, 255 });
+        break;
+    case RowKind::Modulate:
+#if defined(__SSE2__)
+        for (; x + 4 <= n; x += 4)
+            store(d + x, modulate4(load(s + x), mods));
+#endif
+        for (; x < n; ++x)
+            d[x] = modulatePixel(s[x], m);
+        break;
+    case RowKind::Copy:
+        std::copy(s, s + n, d);
+        break;
+    }
+}
+
+} // namespace
+
 void blitPart(const PixelTarget& t, const PixelSource& source, PixelRect from, int toX, int toY, Rgba m, bool blend)
 {
     if (!clip(t, from, toX, toY))
         return;
-    const bool colourMod = (m.r & m.g & m.b) != 255;
-    const bool modulated = colourMod || m.a != 255;
-#if defined(__SSE2__)
-    const __m128i mods = _mm_set_epi16(short(m.a), short(m.r), short(m.g), short(m.b), short(m.a), short(m.r), short(m.g), short(m.b));
-#endif
+    const RowKind kind = rowKindOf(m, blend, false);
     for (int row = 0; row < from.height; ++row) {
         const uint32_t* s = source.pixels + size_t(from.y + row) * size_t(source.pitch) + from.x;
         uint32_t* d = t.pixels + size_t(toY + row) * size_t(t.pitch) + toX;
-        const int n = from.width;
-        int x = 0;
-        if (blend && !modulated) {
-#if defined(__SSE2__)
-            for (; x + 4 <= n; x += 4) {
-                __m128i v = load(s + x);
-                if (int c = coverage4(v); c == 2)
-                    store(d + x, v);
-                else if (c == 1)
-                    store(d + x, blend4(v, load(d + x)));
-            }
-#endif
-            for (; x < n; ++x)
-                d[x] = blendPixel(s[x], d[x]);
-        } else if (blend) {
-#if defined(__SSE2__)
-            // A faded page over a plain colour is mostly runs of one source and one target
-            // colour: four pixels like the four before them blend to what those gave.
-            __m128i lastSource = _mm_setzero_si128(), lastTarget = _mm_setzero_si128(), lastResult = _mm_setzero_si128();
-            for (; x + 4 <= n; x += 4) {
-                __m128i v = load(s + x);
-                if (coverage4(v) == 0)
-                    continue;
-                __m128i under = load(d + x);
-                if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(v, lastSource), _mm_cmpeq_epi32(under, lastTarget))) != 0xFFFF) {
-                    lastSource = v;
-                    lastTarget = under;
-                    lastResult = modulateBlend4(v, under, mods);
-                }
-                store(d + x, lastResult);
-            }
-#endif
-            for (; x < n; ++x)
-                d[x] = modulateBlendPixel(s[x], d[x], m);
-        } else if (colourMod) {
-#if defined(__SSE2__)
-            for (; x + 4 <= n; x += 4)
-                store(d + x, modulate4(load(s + x), mods));
-#endif
-            for (; x < n; ++x)
-                d[x] = modulatePixel(s[x], m);
-        } else {
-            std::copy(s, s + n, d);
-        }
+        drawRow(s, d, from.width, m, kind);
+    }
+}
+
+void blitScaled(const PixelTarget& t, const PixelSource& source, PixelRect to, Rgba m, bool blend)
+{
+    if (to.width <= 0 || to.height <= 0 || source.width <= 0 || source.height <= 0)
+        return;
+    // SDL's nearest pixel: 16.16 steps from half a step in, the same in its scaled blitters and
+    // in its plain stretch.
+    const uint32_t stepX = uint32_t((source.width << 16) / to.width), stepY = uint32_t((source.height << 16) / to.height);
+    const bool inside = to.x >= 0 && to.y >= 0 && to.x + to.width <= t.width && to.y + to.height <= t.height;
+    // Inside the target SDL blits scaled in one go; over an edge it stretches a copy at the drawn
+    // size first and blits that as usual, clipped.
+    const RowKind kind = rowKindOf(m, blend, inside);
+    const int x0 = std::max(to.x, 0), x1 = std::min(to.x + to.width, t.width);
+    const int y0 = std::max(to.y, 0), y1 = std::min(to.y + to.height, t.height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    // The source column of each drawn column, and a row of the picked pixels.
+    thread_local std::vector<uint32_t> columns, picked;
+    columns.resize(size_t(x1 - x0));
+    picked.resize(size_t(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        columns[size_t(x - x0)] = (stepX / 2 + stepX * uint32_t(x - to.x)) >> 16;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t sy = (stepY / 2 + stepY * uint32_t(y - to.y)) >> 16;
+        const uint32_t* s = source.pixels + size_t(sy) * size_t(source.pitch);
+        for (size_t i = 0; i < columns.size(); ++i)
+            picked[i] = s[columns[i]];
+        drawRow(picked.data(), t.pixels + size_t(y) * size_t(t.pitch) + x0, x1 - x0, m, kind);
     }
 }
 

@@ -9,7 +9,8 @@
 //    opaque ones copied (SDL's MMX per-pixel alpha blitter);
 //  - a blended copy with a colour or alpha mod: s = s * m / 255, a = a * ma / 255,
 //    d = s * a / 255 + d * (255 - a) / 255 (SDL's generated modulate-and-blend blitter);
-//  - a copy without blending: d = s, or s * m / 255 with a colour mod.
+//  - a copy without blending: d = s, or s * m / 255 with a colour mod;
+//  - a scaled copy: the nearest source pixel, blended as with a mod (SDL's scaled blitters).
 #include "ColorTransform.h"
 
 #include <cstdint>
@@ -40,5 +41,11 @@ Rgba blendedBoxColour(Rgba under, Rgba color);
 // Draws the `from` part of the source with its top left at (toX, toY), clipped to the target.
 // `mod` is the colour and alpha mod (255 each: none); `blend` false copies.
 void blitPart(const PixelTarget& target, const PixelSource& source, PixelRect from, int toX, int toY, Rgba mod, bool blend);
+
+// Draws the whole source stretched over `to` as SDL's software renderer draws a scaled copy, to
+// the bit: its nearest source pixels, and inside the target the arithmetic of its scaled blitters
+// (which divide by 255 even without mods); a copy over an edge is stretched first and then blitted
+// as blitPart does, as SDL does it.
+void blitScaled(const PixelTarget& target, const PixelSource& source, PixelRect to, Rgba mod, bool blend);
 
 } // namespace rt

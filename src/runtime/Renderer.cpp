@@ -284,11 +284,25 @@ struct Renderer::Impl {
             return;
         }
         wrote(dst);
-        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(texture, color.a);
         const SDL_BlendMode mode = baseBlendMode(texture);
         const bool mayReplace = mode == SDL_BLENDMODE_BLEND && color.a == 255;
-        SDL_SetTextureBlendMode(texture, parts && parts->wholeOpaque && mayReplace ? SDL_BLENDMODE_NONE : mode);
+        const bool blend = !(parts && parts->wholeOpaque && mayReplace);
+        // On the software renderer the stretch is done here too, with SDL's own picks and
+        // arithmetic: its scaled blitters go pixel by pixel, with a division for each channel.
+        if (direct.pixels && mode == SDL_BLENDMODE_BLEND) {
+            const void* pixels = nullptr;
+            int pitch = 0;
+            SDL_RenderFlush(renderer);
+            if (lockTextureForReading(texture, &pixels, &pitch)) {
+                blitScaled(direct, { static_cast<const uint32_t*>(pixels), pitch / 4, textureW, textureH }, { l, t, w, h },
+                    { color.r, color.g, color.b, color.a }, blend);
+                unlockTexture(texture);
+                return;
+            }
+        }
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_SetTextureBlendMode(texture, blend ? mode : SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer, texture, nullptr, &dst);
     }
 

@@ -1,5 +1,6 @@
 // The renderer's own blends give the bits of SDL's software blitters in every colour channel: for
-// every alpha, under colour and alpha mods, blended and copied, clipped at the target's edges.
+// every alpha, under colour and alpha mods, blended and copied, clipped at the target's edges, and
+// stretched.
 #include "runtime/PixelBlend.h"
 
 #include <SDL.h>
@@ -103,6 +104,58 @@ TEST(PixelBlend, BlitsMatchSdlsSoftwareBlitters)
         }
         SDL_FreeSurface(source);
     }
+}
+
+// Against SDL's software renderer itself, whose scaled copies go one way inside the target and
+// another over its edges.
+TEST(PixelBlend, ScaledCopiesMatchSdlsSoftwareRenderer)
+{
+    struct Case {
+        const char* name;
+        Rgba mod;
+        bool blend;
+    };
+    const Case cases[] = {
+        { "blend", { 255, 255, 255, 255 }, true },
+        { "blend, alpha mod", { 255, 255, 255, 142 }, true },
+        { "blend, both mods", { 200, 17, 255, 41 }, true },
+        { "copy", { 255, 255, 255, 255 }, false },
+        { "copy, colour mod", { 128, 250, 3, 255 }, false },
+    };
+    const PixelRect places[] = {
+        { 3, 2, kW - 2, kH - 2 }, // the map's dots: a raster a little larger than drawn
+        { 0, 0, kW - 1, kH }, // one way only
+        { 10, 5, 23, 17 }, // much smaller
+        { 2, 1, kW + 9, kH + 5 }, // larger, over the right and bottom edges
+        { -7, 4, kW - 3, kH - 9 }, // over the left edge
+        { 20, -11, 31, kH + 3 }, // over the top and bottom
+        { 5, 6, 40, 30 },
+    };
+    SDL_Surface* source = randomSurface(SDL_PIXELFORMAT_ARGB8888, 4);
+    for (const Case& c : cases) {
+        for (const PixelRect& to : places) {
+            SCOPED_TRACE(std::string(c.name) + " onto " + std::to_string(to.x) + "," + std::to_string(to.y) + " "
+                + std::to_string(to.width) + "x" + std::to_string(to.height));
+            SDL_Surface* ours = randomSurface(SDL_PIXELFORMAT_RGB888, 5);
+            SDL_Surface* sdls = randomSurface(SDL_PIXELFORMAT_RGB888, 5);
+            blitScaled(targetOf(ours), { static_cast<const uint32_t*>(source->pixels), source->pitch / 4, kW, kH }, to, c.mod, c.blend);
+            SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdls);
+            SDL_Texture* texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+            ASSERT_EQ(SDL_UpdateTexture(texture, nullptr, source->pixels, source->pitch), 0);
+            SDL_SetTextureBlendMode(texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(texture, c.mod.r, c.mod.g, c.mod.b);
+            SDL_SetTextureAlphaMod(texture, c.mod.a);
+            SDL_Rect rect { to.x, to.y, to.width, to.height };
+            ASSERT_EQ(SDL_RenderCopy(r, texture, nullptr, &rect), 0);
+            SDL_RenderFlush(r);
+            EXPECT_EQ(differingPixels(ours, sdls), 0);
+            SDL_DestroyTexture(texture);
+            SDL_DestroyRenderer(r);
+            SDL_FreeSurface(ours);
+            SDL_FreeSurface(sdls);
+        }
+    }
+    SDL_FreeSurface(source);
 }
 
 TEST(PixelBlend, TranslucentBoxesMatchSdlsBlendedFill)
