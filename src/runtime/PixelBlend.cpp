@@ -300,6 +300,15 @@ void drawRow(const uint32_t* s, uint32_t* d, int n, Rgba m, RowKind kind)
     }
 }
 
+// The texel that SDL's triangle blitter samples for pixel i of a side n pixels long over a
+// texture side `size` texels long: it maps the side's ends to texels 0 and size - 1 and takes
+// the texel under the pixel's centre, rounded down (from the far end when mirrored).
+int triangleTexel(int i, int n, int size, bool mirrored)
+{
+    const int64_t centre = mirrored ? 2 * int64_t(n - i) - 1 : 2 * int64_t(i) + 1;
+    return int(int64_t(size - 1) * centre / (2 * int64_t(n)));
+}
+
 } // namespace
 
 void blitPart(const PixelTarget& t, const PixelSource& source, PixelRect from, int toX, int toY, Rgba m, bool blend)
@@ -338,6 +347,28 @@ void blitScaled(const PixelTarget& t, const PixelSource& source, PixelRect to, R
     for (int y = y0; y < y1; ++y) {
         const uint32_t sy = (stepY / 2 + stepY * uint32_t(y - to.y)) >> 16;
         const uint32_t* s = source.pixels + size_t(sy) * size_t(source.pitch);
+        for (size_t i = 0; i < columns.size(); ++i)
+            picked[i] = s[columns[i]];
+        drawRow(picked.data(), t.pixels + size_t(y) * size_t(t.pitch) + x0, x1 - x0, m, kind);
+    }
+}
+
+void blitAsTriangles(const PixelTarget& t, const PixelSource& source, PixelRect to, bool mirrorX, bool mirrorY, Rgba m)
+{
+    const int x0 = std::max(to.x, 0), y0 = std::max(to.y, 0);
+    const int x1 = std::min(to.x + to.width, t.width), y1 = std::min(to.y + to.height, t.height);
+    if (x1 <= x0 || y1 <= y0 || source.width <= 0 || source.height <= 0)
+        return;
+    // The triangle blitter divides by 255 with or without mods.
+    const RowKind kind = rowKindOf(m, true, true);
+    thread_local std::vector<int> columns;
+    thread_local std::vector<uint32_t> picked;
+    columns.resize(size_t(x1 - x0));
+    picked.resize(size_t(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        columns[size_t(x - x0)] = triangleTexel(x - to.x, to.width, source.width, mirrorX);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* s = source.pixels + size_t(triangleTexel(y - to.y, to.height, source.height, mirrorY)) * size_t(source.pitch);
         for (size_t i = 0; i < columns.size(); ++i)
             picked[i] = s[columns[i]];
         drawRow(picked.data(), t.pixels + size_t(y) * size_t(t.pitch) + x0, x1 - x0, m, kind);

@@ -10,7 +10,10 @@
 //  - a blended copy with a colour or alpha mod: s = s * m / 255, a = a * ma / 255,
 //    d = s * a / 255 + d * (255 - a) / 255 (SDL's generated modulate-and-blend blitter);
 //  - a copy without blending: d = s, or s * m / 255 with a colour mod;
-//  - a scaled copy: the nearest source pixel, blended as with a mod (SDL's scaled blitters).
+//  - a scaled copy: the nearest source pixel, blended as with a mod (SDL's scaled blitters);
+//  - a textured rectangle drawn as two triangles (SDL_RenderGeometry where SDL does not turn the
+//    rectangle into a copy, as for a mirrored one): SDL's triangle blitter's texel for each
+//    pixel, blended as with a mod, mods or not.
 #include "ColorTransform.h"
 
 #include <cstdint>
@@ -47,5 +50,11 @@ void blitPart(const PixelTarget& target, const PixelSource& source, PixelRect fr
 // (which divide by 255 even without mods); a copy over an edge is stretched first and then blitted
 // as blitPart does, as SDL does it.
 void blitScaled(const PixelTarget& target, const PixelSource& source, PixelRect to, Rgba mod, bool blend);
+
+// Draws the whole source over `to` (any size), mirrored left to right and/or top to bottom, as
+// SDL_RenderGeometry's two triangles draw it with the vertex colour `mod`: a side of n pixels
+// over a texture side of w texels shows texel floor((w - 1) * (2i + 1) / 2n) at pixel i
+// (counted from the far end when mirrored). Clipped to the target.
+void blitAsTriangles(const PixelTarget& target, const PixelSource& source, PixelRect to, bool mirrorX, bool mirrorY, Rgba mod);
 
 } // namespace rt

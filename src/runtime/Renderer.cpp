@@ -265,7 +265,8 @@ struct Renderer::Impl {
         const RasterParts* parts = nullptr)
     {
         if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0) {
-            drawQuad(texture, local, m, color);
+            if (!isAxisAligned(m) || !blitMirrored(texture, textureW, textureH, local, m, color))
+                drawQuad(texture, local, m, color);
             return;
         }
         int l = pixelEdge(m.a * local.x + m.tx), t = pixelEdge(m.d * local.y + m.ty);
@@ -352,6 +353,35 @@ struct Renderer::Impl {
             SDL_SetTextureBlendMode(texture, part->opaque && mayReplace ? SDL_BLENDMODE_NONE : mode);
             SDL_RenderCopy(renderer, texture, &from, &to);
         }
+    }
+
+    // A texture mirrored along one axis, onto the target's pixels with the pixels that drawQuad's
+    // triangles give (PixelBlend.h: SDL turns only unmirrored and twice-mirrored rectangles into
+    // copies). False when it is not that, or the blend is not our own to do.
+    bool blitMirrored(SDL_Texture* texture, int textureW, int textureH, const Rect& local, const Matrix& m, SDL_Color color)
+    {
+        const bool mirrorX = m.a < 0, mirrorY = m.d < 0;
+        if (!direct.pixels || m.a == 0 || m.d == 0 || mirrorX == mirrorY || baseBlendMode(texture) != SDL_BLENDMODE_BLEND)
+            return false;
+        // SDL places the triangles' corners at their float positions cut towards zero.
+        const Point a = m.apply(Point { local.x, local.y }), b = m.apply(Point { local.right(), local.bottom() });
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+            return false;
+        const int x0 = pixelEdge(float(std::min(a.x, b.x))), x1 = pixelEdge(float(std::max(a.x, b.x)));
+        const int y0 = pixelEdge(float(std::min(a.y, b.y))), y1 = pixelEdge(float(std::max(a.y, b.y)));
+        const SDL_Rect dst { x0, y0, x1 - x0, y1 - y0 };
+        if (dst.w <= 0 || dst.h <= 0 || offTarget(dst))
+            return true;
+        wrote(dst);
+        SDL_RenderFlush(renderer);
+        const void* pixels = nullptr;
+        int pitch = 0;
+        if (!lockTextureForReading(texture, &pixels, &pitch))
+            return false;
+        const PixelSource source { static_cast<const uint32_t*>(pixels), pitch / 4, textureW, textureH };
+        blitAsTriangles(direct, source, { dst.x, dst.y, dst.w, dst.h }, mirrorX, mirrorY, { color.r, color.g, color.b, color.a });
+        unlockTexture(texture);
+        return true;
     }
 
     void drawQuad(SDL_Texture* texture, const Rect& local, const Matrix& m, SDL_Color color)

@@ -485,6 +485,95 @@ TEST(RendererBackdrop, ATranslucentBoxOverAllGivesTheBlendedFillsPixels)
     }
 }
 
+// Art mirrored along one axis (a negative scale) is drawn onto the target's pixels without
+// SDL_RenderGeometry, with exactly the pixels that the geometry's two triangles gave: the same
+// texels (SDL's triangle blitter maps the ends of each side to the first and last texel) and its
+// blend, under alpha and colour mods, at fractional places, stretched, and partly off the target.
+TEST(RendererFlips, MirroredArtGivesThePixelsOfItsTriangles)
+{
+    constexpr int kW = 61, kH = 45;
+    struct Case {
+        const char* name;
+        double width, height; // the artwork's
+        double scaleX, scaleY, x, y;
+        ColorTransform tint;
+    };
+    ColorTransform none;
+    const Case cases[] = {
+        { "left to right", 24, 16, -1, 1, 40, 10, none },
+        { "top to bottom", 24, 16, 1, -1, 5, 30, none },
+        { "enlarged, between pixels", 17, 13, -1.5, 1.5, 50.3, 4.7, none },
+        { "shrunk, between pixels", 30, 22, 0.75, -0.75, 3.6, 28.2, none },
+        { "stretched", 20, 20, -2, 0.5, 45.5, 20.25, none },
+        { "faded", 24, 16, -1, 1, 30, 12, withAlpha(none, 0.45) },
+        { "tinted and faded", 24, 16, 1, -1.25, 10, 40, transform(0.5, 0.8, 1, 0.7, 0, 0, 0) },
+        { "off the left edge", 24, 16, -1, 1, 10, 3, none },
+        { "off the top edge", 24, 16, 1, -1, 40, 8, none },
+    };
+    // Not symmetric, with translucent parts and anti-aliased edges.
+    auto markup = [](double w, double h) {
+        auto n = [](double v) { return std::to_string(v); };
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n(w) + "\" height=\"" + n(h) + "\"><rect width=\"" + n(w / 3)
+            + "\" height=\"" + n(h) + "\" fill=\"#C86432\"/><rect x=\"" + n(w / 3) + "\" width=\"" + n(w / 3) + "\" height=\""
+            + n(h / 2) + "\" fill=\"#389968\" fill-opacity=\"0.5\"/><circle cx=\"" + n(w * 0.7) + "\" cy=\"" + n(h * 0.65)
+            + "\" r=\"" + n(h / 4) + "\" fill=\"#2040F0\" fill-opacity=\"0.8\"/></svg>";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage(kW, kH);
+        stage.backgroundColor = kBackground;
+        auto art = make<SvgImage>(markup(c.width, c.height), c.width, c.height);
+        art->scaleX = c.scaleX;
+        art->scaleY = c.scaleY;
+        art->x = c.x;
+        art->y = c.y;
+        art->colorTransform = c.tint;
+        stage.addChild(art);
+        SoftwareTarget ours(kW, kH);
+        ours.render(stage);
+
+        // The reference: the same raster, as SDL's own geometry draws it.
+        const double scale = std::lround(std::max(std::abs(c.scaleX), std::abs(c.scaleY)) * 64) / 64.0;
+        const int rasterW = int(std::ceil(c.width * scale - 1e-6)), rasterH = int(std::ceil(c.height * scale - 1e-6));
+        const std::string svg = markup(c.width, c.height);
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+        SDL_Surface* raster = IMG_LoadSizedSVG_RW(rw, rasterW, rasterH);
+        SDL_RWclose(rw);
+        ASSERT_TRUE(raster);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_ARGB8888, 0);
+        SoftwareTarget sdls(kW, kH);
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(sdls.sdl, argb);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        const TextureTint tint = TextureTint::plan(c.tint);
+        ASSERT_EQ(tint.mode, TextureTint::Mode::Multiply);
+        const SDL_Color mod { tint.modR, tint.modG, tint.modB, tint.modA };
+        const Matrix m = art->globalMatrix();
+        const Point corners[4] = { { 0, 0 }, { c.width, 0 }, { c.width, c.height }, { 0, c.height } };
+        const SDL_FPoint uv[4] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            const Point p = m.apply(corners[i]);
+            v[i] = { { float(p.x), float(p.y) }, mod, uv[i] };
+        }
+        const int indices[6] = { 0, 1, 2, 0, 2, 3 };
+        SDL_SetRenderDrawColor(sdls.sdl, (kBackground >> 16) & 0xFF, (kBackground >> 8) & 0xFF, kBackground & 0xFF, 255);
+        SDL_RenderClear(sdls.sdl);
+        SDL_RenderGeometry(sdls.sdl, texture, v, 4, indices, 6);
+        SDL_RenderFlush(sdls.sdl);
+        SDL_DestroyTexture(texture);
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(raster);
+
+        int drawn = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                ASSERT_EQ(ours.pixel(x, y), sdls.pixel(x, y)) << "at " << x << "," << y;
+                drawn += ours.pixel(x, y) != rgbaFromHex(kBackground);
+            }
+        EXPECT_GT(drawn, 50);
+    }
+}
+
 // An opaque texture at full alpha is copied without blending, which gives the same pixels; faded,
 // or drawn turned through the triangle path afterwards, it blends again.
 TEST(RendererOpaqueArt, IsCopiedAtFullAlphaAndBlendsWhenFadedOrTurned)
