@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -98,6 +99,10 @@ struct Renderer::Impl {
         backdrop = { true, colour, { 0, 0, 0, 0 }, true };
     }
 
+    // Rows of the target that an opaque box over the target's whole width writes later in the
+    // frame, sorted, apart: the clear leaves them out (the map's bands cover the stage).
+    std::vector<std::pair<int, int>> rowsFilledLater;
+
     void flushClear()
     {
         if (!backdrop.clearPending)
@@ -105,7 +110,23 @@ struct Renderer::Impl {
         backdrop.clearPending = false;
         const Rgba c = backdrop.colour;
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
-        SDL_RenderClear(renderer);
+        if (rowsFilledLater.empty()) {
+            SDL_RenderClear(renderer);
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        int top = 0;
+        for (auto [from, to] : rowsFilledLater) {
+            if (from > top) {
+                const SDL_Rect gap { 0, top, targetW, from - top };
+                SDL_RenderFillRect(renderer, &gap);
+            }
+            top = std::max(top, to);
+        }
+        if (top < targetH) {
+            const SDL_Rect gap { 0, top, targetW, targetH - top };
+            SDL_RenderFillRect(renderer, &gap);
+        }
     }
 
     // Called before pixels inside `r` change.
@@ -149,6 +170,8 @@ struct Renderer::Impl {
         if (!direct.pixels || rect.x > 0 || rect.y > 0 || rect.x + rect.w < targetW || rect.y + rect.h < targetH)
             return false;
         if (c.a == 255) {
+            // Boxes before this one are under it: the clear it stands for writes every row.
+            rowsFilledLater.clear();
             startBackdrop(c);
             return true;
         }
@@ -457,6 +480,38 @@ bool coversTarget(const DisplayObject& o, const Matrix& m, const ColorTransform&
     return pixelEdge(box.x) <= 0 && pixelEdge(box.y) <= 0 && pixelEdge(box.right()) >= w && pixelEdge(box.bottom()) >= h;
 }
 
+// The rows an opaque box fill of the shape writes over the whole width of a w x h target (as
+// fillBox places it), or an empty range.
+void addRowsFilled(const DisplayObject& o, const Matrix& m, const ColorTransform& ct, int w, int h,
+    std::vector<std::pair<int, int>>& rows)
+{
+    const auto* shape = dynamic_cast<const Shape*>(&o);
+    if (!shape || !isAxisAligned(m))
+        return;
+    for (const Shape::Fill& fill : shape->fills()) {
+        if (fill.kind != Shape::FillKind::Box || ct.apply(rgbaFromHex(fill.color, fill.alpha)).a != 255)
+            continue;
+        const Rect box = m.apply(fill.box);
+        const int top = std::max(pixelEdge(box.y), 0), bottom = std::min(pixelEdge(box.bottom()), h);
+        if (pixelEdge(box.x) <= 0 && pixelEdge(box.right()) >= w && top < bottom)
+            rows.push_back({ top, bottom });
+    }
+}
+
+// Sorted, with overlapping and touching ranges joined.
+void mergeRows(std::vector<std::pair<int, int>>& rows)
+{
+    std::sort(rows.begin(), rows.end());
+    size_t n = 0;
+    for (const auto& r : rows) {
+        if (n > 0 && r.first <= rows[n - 1].second)
+            rows[n - 1].second = std::max(rows[n - 1].second, r.second);
+        else
+            rows[n++] = r;
+    }
+    rows.resize(n);
+}
+
 } // namespace
 
 void Renderer::render(const Stage& stage)
@@ -472,15 +527,30 @@ void Renderer::render(const Stage& stage)
     m_impl->targetW = w;
     m_impl->targetH = h;
     m_impl->findDirectTarget();
+    // Opaque boxes over the whole width, with where they come in the drawing order.
+    std::vector<std::pair<size_t, std::pair<int, int>>> rowBoxes;
+    std::vector<std::pair<int, int>>& rows = m_impl->rowsFilledLater;
+    rows.clear();
     if (w > 0 && h > 0) {
         forEachDrawn(stage, [&](const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
             if (coversTarget(o, m, ct, w, h)) {
                 cover = index;
                 covered = true;
             }
+            if (m_impl->direct.pixels) {
+                addRowsFilled(o, m, ct, w, h, rows);
+                for (const auto& r : rows)
+                    rowBoxes.push_back({ index, r });
+                rows.clear();
+            }
             ++index;
         });
     }
+    // Only what is drawn: from the top-most box over all on.
+    for (const auto& [at, r] : rowBoxes)
+        if (at >= cover)
+            rows.push_back(r);
+    mergeRows(rows);
     m_impl->backdrop = {};
     if (!covered) {
         uint32_t bg = stage.backgroundColor;
