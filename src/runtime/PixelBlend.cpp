@@ -375,4 +375,28 @@ void blitAsTriangles(const PixelTarget& t, const PixelSource& source, PixelRect 
     }
 }
 
+void blitMirroredCopy(const PixelTarget& t, const PixelSource& source, PixelRect to, Rgba m)
+{
+    const int x0 = std::max(to.x, 0), y0 = std::max(to.y, 0);
+    const int x1 = std::min(to.x + to.width, t.width), y1 = std::min(to.y + to.height, t.height);
+    if (x1 <= x0 || y1 <= y0 || source.width <= 0 || source.height <= 0)
+        return;
+    // SDL stretches the copy to the drawn size first (by the nearest pixels, which leaves one of
+    // the same size as it is), turns it, and blits the turned copy as any other.
+    const uint32_t stepX = uint32_t((source.width << 16) / to.width), stepY = uint32_t((source.height << 16) / to.height);
+    const RowKind kind = rowKindOf(m, true, false);
+    thread_local std::vector<uint32_t> columns, picked;
+    columns.resize(size_t(x1 - x0));
+    picked.resize(size_t(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        columns[size_t(x - x0)] = (stepX / 2 + stepX * uint32_t(to.x + to.width - 1 - x)) >> 16;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t sy = (stepY / 2 + stepY * uint32_t(to.y + to.height - 1 - y)) >> 16;
+        const uint32_t* s = source.pixels + size_t(sy) * size_t(source.pitch);
+        for (size_t i = 0; i < columns.size(); ++i)
+            picked[i] = s[columns[i]];
+        drawRow(picked.data(), t.pixels + size_t(y) * size_t(t.pitch) + x0, x1 - x0, m, kind);
+    }
+}
+
 } // namespace rt

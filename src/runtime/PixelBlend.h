@@ -13,7 +13,7 @@
 //  - a scaled copy: the nearest source pixel, blended as with a mod (SDL's scaled blitters);
 //  - a textured rectangle drawn as two triangles (SDL_RenderGeometry where SDL does not turn the
 //    rectangle into a copy, as for a mirrored one): SDL's triangle blitter's texel for each
-//    pixel, blended as with a mod, mods or not.
+//    pixel, blended as with a mod, mods or not; mirrored both ways, SDL makes it a flipped copy.
 #include "ColorTransform.h"
 
 #include <cstdint>
@@ -56,5 +56,10 @@ void blitScaled(const PixelTarget& target, const PixelSource& source, PixelRect 
 // over a texture side of w texels shows texel floor((w - 1) * (2i + 1) / 2n) at pixel i
 // (counted from the far end when mirrored). Clipped to the target.
 void blitAsTriangles(const PixelTarget& target, const PixelSource& source, PixelRect to, bool mirrorX, bool mirrorY, Rgba mod);
+// Draws the whole source over `to` mirrored both ways, as SDL's software renderer draws
+// SDL_RenderCopyEx with both flips (which SDL_RenderGeometry makes of a rectangle mirrored both
+// ways): stretched to the drawn size by its nearest pixels when that differs, turned, and
+// blended as blitPart blends. Clipped to the target.
+void blitMirroredCopy(const PixelTarget& target, const PixelSource& source, PixelRect to, Rgba mod);
 
 } // namespace rt

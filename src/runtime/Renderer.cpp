@@ -288,7 +288,7 @@ struct Renderer::Impl {
         const RasterParts* parts = nullptr)
     {
         if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0) {
-            if (!isAxisAligned(m) || !blitMirrored(texture, textureW, textureH, local, m, color))
+            if (!blitMirrored(texture, textureW, textureH, local, m, color))
                 drawQuad(texture, local, m, color);
             return;
         }
@@ -378,21 +378,36 @@ struct Renderer::Impl {
         }
     }
 
-    // A texture mirrored along one axis, onto the target's pixels with the pixels that drawQuad's
-    // triangles give (PixelBlend.h: SDL turns only unmirrored and twice-mirrored rectangles into
-    // copies). False when it is not that, or the blend is not our own to do.
+    // A texture mirrored along one axis or both (a negative scale, a half turn), onto the target's
+    // pixels with the pixels that drawQuad's triangles gave. SDL_RenderGeometry turns a rectangle
+    // of two triangles into a copy when it is unmirrored or mirrored both ways (a flipped
+    // SDL_RenderCopyEx); mirrored one way, its triangle blitter draws it (PixelBlend.h has both).
+    // False when the corners make no such rectangle, or the blend is not our own to do.
     bool blitMirrored(SDL_Texture* texture, int textureW, int textureH, const Rect& local, const Matrix& m, SDL_Color color)
     {
-        const bool mirrorX = m.a < 0, mirrorY = m.d < 0;
-        if (!direct.pixels || m.a == 0 || m.d == 0 || mirrorX == mirrorY || baseBlendMode(texture) != SDL_BLENDMODE_BLEND)
+        if (!direct.pixels || baseBlendMode(texture) != SDL_BLENDMODE_BLEND)
             return false;
-        // SDL places the triangles' corners at their float positions cut towards zero.
-        const Point a = m.apply(Point { local.x, local.y }), b = m.apply(Point { local.right(), local.bottom() });
-        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+        // The corners as drawQuad gives them to SDL.
+        const Point corners[4] = { { local.x, local.y }, { local.right(), local.y }, { local.right(), local.bottom() },
+            { local.x, local.bottom() } };
+        SDL_FPoint v[4];
+        for (int i = 0; i < 4; ++i) {
+            const Point p = m.apply(corners[i]);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return false;
+            v[i] = { float(p.x), float(p.y) };
+        }
+        if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x || v[0].x == v[1].x || v[0].y == v[3].y)
             return false;
-        const int x0 = pixelEdge(float(std::min(a.x, b.x))), x1 = pixelEdge(float(std::max(a.x, b.x)));
-        const int y0 = pixelEdge(float(std::min(a.y, b.y))), y1 = pixelEdge(float(std::max(a.y, b.y)));
-        const SDL_Rect dst { x0, y0, x1 - x0, y1 - y0 };
+        const bool mirrorX = v[1].x < v[0].x, mirrorY = v[3].y < v[0].y;
+        if (!mirrorX && !mirrorY)
+            return false;
+        const float left = std::min(v[0].x, v[1].x), right = std::max(v[0].x, v[1].x);
+        const float top = std::min(v[0].y, v[3].y), bottom = std::max(v[0].y, v[3].y);
+        // SDL cuts the triangles' corners towards zero; the copy's top left and its size.
+        const bool copy = mirrorX && mirrorY;
+        const int x0 = pixelEdge(left), y0 = pixelEdge(top);
+        const SDL_Rect dst { x0, y0, copy ? pixelEdge(right - left) : pixelEdge(right) - x0, copy ? pixelEdge(bottom - top) : pixelEdge(bottom) - y0 };
         if (dst.w <= 0 || dst.h <= 0 || offTarget(dst))
             return true;
         wrote(dst);
@@ -402,7 +417,11 @@ struct Renderer::Impl {
         if (!lockTextureForReading(texture, &pixels, &pitch))
             return false;
         const PixelSource source { static_cast<const uint32_t*>(pixels), pitch / 4, textureW, textureH };
-        blitAsTriangles(direct, source, { dst.x, dst.y, dst.w, dst.h }, mirrorX, mirrorY, { color.r, color.g, color.b, color.a });
+        const Rgba mod { color.r, color.g, color.b, color.a };
+        if (copy)
+            blitMirroredCopy(direct, source, { dst.x, dst.y, dst.w, dst.h }, mod);
+        else
+            blitAsTriangles(direct, source, { dst.x, dst.y, dst.w, dst.h }, mirrorX, mirrorY, mod);
         unlockTexture(texture);
         return true;
     }

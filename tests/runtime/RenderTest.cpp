@@ -485,10 +485,11 @@ TEST(RendererBackdrop, ATranslucentBoxOverAllGivesTheBlendedFillsPixels)
     }
 }
 
-// Art mirrored along one axis (a negative scale) is drawn onto the target's pixels without
-// SDL_RenderGeometry, with exactly the pixels that the geometry's two triangles gave: the same
-// texels (SDL's triangle blitter maps the ends of each side to the first and last texel) and its
-// blend, under alpha and colour mods, at fractional places, stretched, and partly off the target.
+// Mirrored art (a negative scale, a half turn) is drawn onto the target's pixels without
+// SDL_RenderGeometry, with exactly the pixels that the geometry gave: mirrored one way, the
+// texels and blend of SDL's triangle blitter (it maps the ends of each side to the first and last
+// texel); both ways, SDL's flipped copy. Under alpha and colour mods, at fractional places,
+// stretched, and partly off the target.
 TEST(RendererFlips, MirroredArtGivesThePixelsOfItsTriangles)
 {
     constexpr int kW = 61, kH = 45;
@@ -497,6 +498,7 @@ TEST(RendererFlips, MirroredArtGivesThePixelsOfItsTriangles)
         double width, height; // the artwork's
         double scaleX, scaleY, x, y;
         ColorTransform tint;
+        double rotation = 0;
     };
     ColorTransform none;
     const Case cases[] = {
@@ -509,6 +511,14 @@ TEST(RendererFlips, MirroredArtGivesThePixelsOfItsTriangles)
         { "tinted and faded", 24, 16, 1, -1.25, 10, 40, transform(0.5, 0.8, 1, 0.7, 0, 0, 0) },
         { "off the left edge", 24, 16, -1, 1, 10, 3, none },
         { "off the top edge", 24, 16, 1, -1, 40, 8, none },
+        { "both ways", 24, 16, -1, -1, 40, 30, none },
+        { "both ways, enlarged, between pixels", 17, 13, -1.5, -1.5, 40.6, 35.3, none },
+        { "both ways, stretched", 20, 20, -2, -0.5, 50.5, 20.25, none },
+        { "both ways, faded and tinted", 24, 16, -1, -1, 30.5, 20, transform(0.9, 0.3, 0.6, 0.5, 0, 0, 0) },
+        { "both ways, off the edges", 24, 16, -1, -1, 10, 8, none },
+        { "half a turn", 24, 16, 1, 1, 40, 30, none, 180 },
+        { "half a turn, enlarged, between pixels", 24, 16, 1.25, 1.25, 45.2, 35.7, withAlpha(none, 0.6), 180 },
+        { "half a turn of a mirrored one", 24, 16, -1, 1, 15, 30, none, 180 },
     };
     // Not symmetric, with translucent parts and anti-aliased edges.
     auto markup = [](double w, double h) {
@@ -528,6 +538,7 @@ TEST(RendererFlips, MirroredArtGivesThePixelsOfItsTriangles)
         art->x = c.x;
         art->y = c.y;
         art->colorTransform = c.tint;
+        art->rotation = c.rotation;
         stage.addChild(art);
         SoftwareTarget ours(kW, kH);
         ours.render(stage);
