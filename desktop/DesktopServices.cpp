@@ -30,6 +30,8 @@ DesktopServices::DesktopServices(const Options& options, int stageWidth, int sta
     , m_runtime { *m_stage, m_scheduler, clock(), wallClock(), m_http, m_storage, m_sound, m_device, m_random,
         m_notifications, m_rating, m_urls, m_analytics, m_input, m_lifecycle, m_assetsDir }
 {
+    // The frame loop never waits for the disk: a first start's saves took a fifth of its first frame.
+    m_storage.writeInBackground();
 }
 
 DesktopServices::~DesktopServices()

@@ -1,6 +1,7 @@
 #include "Storage.h"
 
 #include "Log.h"
+#include "StorageWriter.h"
 #include "Utf8.h"
 
 #include <SDL.h>
@@ -128,7 +129,7 @@ std::optional<std::string> readRegularFile(const std::string& path, size_t maxBy
     return bytes;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view contents)
+bool writeFileAtomic(const std::string& path, std::string_view contents, std::string& failure)
 {
     // The temporary file lives beside the target: rename is only atomic within one file system.
     const std::string dir = parentOf(path);
@@ -136,7 +137,7 @@ bool writeFileAtomic(const std::string& path, std::string_view contents)
         + std::string(kTemporaryRandomChars, 'X');
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        devLog("storage: cannot create a temporary file for " + path + ": " + errnoText());
+        failure = "storage: cannot create a temporary file for " + path + ": " + errnoText();
         return false;
     }
     auto fail = [&](const char* step) {
@@ -144,7 +145,7 @@ bool writeFileAtomic(const std::string& path, std::string_view contents)
         if (fd >= 0)
             ::close(fd);
         ::unlink(temp.c_str());
-        devLog(std::string("storage: ") + step + " failed for " + path + ": " + reason);
+        failure = std::string("storage: ") + step + " failed for " + path + ": " + reason;
         return false;
     };
     if (!writeAll(fd, contents))
@@ -159,8 +160,17 @@ bool writeFileAtomic(const std::string& path, std::string_view contents)
         return fail("rename");
     // The new contents are in place either way; only their durability across a power cut is in doubt.
     if (!syncDirectory(dir))
-        devLog("storage: fsync of directory " + dir + " failed: " + errnoText());
+        failure = "storage: fsync of directory " + dir + " failed: " + errnoText();
     return true;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view contents)
+{
+    std::string failure;
+    const bool written = writeFileAtomic(path, contents, failure);
+    if (!failure.empty())
+        devLog(failure);
+    return written;
 }
 
 Storage::Storage(std::string directory) : m_dir(std::move(directory))
@@ -171,16 +181,53 @@ Storage::Storage(std::string directory) : m_dir(std::move(directory))
         devLog("storage: cannot create directory " + m_dir + ": " + ec.message());
 }
 
+Storage::~Storage() { settle(); }
+Storage::Storage(Storage&&) noexcept = default;
+Storage& Storage::operator=(Storage&&) noexcept = default;
+
+void Storage::writeInBackground()
+{
+#if !defined(__EMSCRIPTEN__)
+    if (!m_writer)
+        m_writer = std::make_unique<StorageWriter>();
+#endif
+}
+
+void Storage::settle() const
+{
+    if (!m_writer)
+        return;
+    m_writer->flush();
+    logFailures();
+}
+
+void Storage::logFailures() const
+{
+    if (m_writer)
+        for (const std::string& failure : m_writer->takeFailures())
+            devLog(failure);
+}
+
 std::string Storage::pathOf(const std::string& fileName) const { return (fs::path(m_dir) / fileName).string(); }
 
 bool Storage::exists(const std::string& fileName) const
 {
+    if (m_writer && m_writer->pending(pathOf(fileName)))
+        return true;
     std::error_code ec;
     return fs::exists(pathOf(fileName), ec);
 }
 
 std::optional<std::string> Storage::readText(const std::string& fileName, size_t maxBytes) const
 {
+    logFailures();
+    if (m_writer) {
+        if (std::optional<std::string> queued = m_writer->pending(pathOf(fileName))) {
+            if (queued->size() > maxBytes)
+                return std::nullopt;
+            return sanitizeUtf8(*queued);
+        }
+    }
     std::string error;
     std::optional<std::string> bytes = readRegularFile(pathOf(fileName), maxBytes, &error);
     if (!bytes) {
@@ -193,11 +240,16 @@ std::optional<std::string> Storage::readText(const std::string& fileName, size_t
 
 bool Storage::writeAtomic(const std::string& fileName, std::string_view contents)
 {
-    return writeFileAtomic(pathOf(fileName), contents);
+    if (!m_writer)
+        return writeFileAtomic(pathOf(fileName), contents);
+    logFailures();
+    m_writer->write(pathOf(fileName), contents);
+    return true;
 }
 
 bool Storage::remove(const std::string& fileName)
 {
+    settle();
     const std::string path = pathOf(fileName);
     if (::unlink(path.c_str()) == 0 || errno == ENOENT)
         return true;
@@ -207,6 +259,7 @@ bool Storage::remove(const std::string& fileName)
 
 std::string Storage::keepAside(const std::string& fileName, long long timestampMs)
 {
+    settle();
     const std::string base = fileName + ".bad-" + std::to_string(timestampMs);
     std::string name = base;
     // Two bad files within one millisecond must not overwrite each other's evidence.
@@ -222,6 +275,7 @@ std::string Storage::keepAside(const std::string& fileName, long long timestampM
 
 int Storage::removeLeftoverTemporaries(const std::function<bool(std::string_view targetName)>& isOwnFile)
 {
+    settle();
     int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(m_dir, ec), end; !ec && it != end; it.increment(ec)) {

@@ -4,15 +4,26 @@
 // leaves a truncated or empty file.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace rt {
 
+class StorageWriter;
+
 class Storage {
 public:
     explicit Storage(std::string directory); // created when missing
+    ~Storage(); // waits for the writes still in the background
+    Storage(Storage&&) noexcept;
+    Storage& operator=(Storage&&) noexcept;
+
+    // From now on atomic writes are done in the background, in order (StorageWriter.h): the
+    // caller does not wait for the disk, reads and `exists` see what is still queued, and the other
+    // file operations first wait for the queue. Not in the browser build, which has no threads.
+    void writeInBackground();
     const std::string& directory() const { return m_dir; }
     std::string pathOf(const std::string& fileName) const;
 
@@ -22,7 +33,8 @@ public:
     // cannot use.
     std::optional<std::string> readText(const std::string& fileName, size_t maxBytes = kDefaultMaxReadBytes) const;
     static constexpr size_t kDefaultMaxReadBytes = 16 * 1024 * 1024;
-    // Returns false (and leaves the old file as it was) when the write fails.
+    // Returns false (and leaves the old file as it was) when the write fails; in the background,
+    // true once queued, and a failure is logged.
     bool writeAtomic(const std::string& fileName, std::string_view contents);
     // Removes a file; true when it is gone afterwards (also when there was none).
     bool remove(const std::string& fileName);
@@ -40,7 +52,12 @@ public:
     static std::string defaultDirectory();
 
 private:
+    // Waits for the background writes and logs those that failed.
+    void settle() const;
+    void logFailures() const;
+
     std::string m_dir;
+    std::unique_ptr<StorageWriter> m_writer;
 };
 
 // The bytes of a regular file, read without ever blocking on what the path names: it is opened
@@ -51,6 +68,9 @@ std::optional<std::string> readRegularFile(const std::string& path, size_t maxBy
 
 // Atomic whole-file write to any path (the storage writes through it).
 bool writeFileAtomic(const std::string& path, std::string_view contents);
+// The same, for threads that may not log: what went wrong goes to `failure` (also when the
+// contents are in place but the directory's fsync failed, with true).
+bool writeFileAtomic(const std::string& path, std::string_view contents, std::string& failure);
 std::string sanitizeUtf8(std::string_view bytes);
 // Whether a file name is one that writeFileAtomic gives its temporary files:
 // "." + the target's name + ".tmp-" + six letters or digits.

@@ -1,5 +1,6 @@
 #include "InChild.h"
 #include "ScopedEnv.h"
+#include "runtime/Log.h"
 #include "runtime/Storage.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 #include <signal.h>
 #include <sys/resource.h>
@@ -269,6 +271,82 @@ TEST(StorageFiles, WriteReadAndExistInANewNestedDirectory)
     ASSERT_TRUE(storage.writeAtomic("user.xml", "<user name=\"x\"/>"));
     EXPECT_EQ(storage.readText("user.xml"), "<user name=\"x\"/>");
     EXPECT_EQ(namesIn(storage.directory()), std::vector<std::string> { "user.xml" });
+}
+
+TEST(StorageInBackground, ReadsAndExistsSeeEveryWriteAtOnceAndTheFilesEndAsWritten)
+{
+    TempDir tmp;
+    {
+        rt::Storage storage(tmp.path().string());
+        storage.writeInBackground();
+        EXPECT_FALSE(storage.exists("user.xml"));
+        // However far the writer has come, each read answers the last write: from memory while it
+        // is queued, from the file once it is in place.
+        for (int i = 0; i < 200; ++i) {
+            const std::string contents = bigContents(char('a' + i % 26), size_t(100 + 37 * i));
+            ASSERT_TRUE(storage.writeAtomic("user.xml", contents));
+            ASSERT_TRUE(storage.writeAtomic("n" + std::to_string(i % 3) + ".json", std::to_string(i)));
+            ASSERT_TRUE(storage.exists("user.xml"));
+            ASSERT_EQ(storage.readText("user.xml"), contents) << i;
+            ASSERT_EQ(storage.readText("n" + std::to_string(i % 3) + ".json"), std::to_string(i)) << i;
+        }
+        EXPECT_EQ(storage.readText("user.xml", 100), std::nullopt) << "a queued write is held to the read's bound too";
+    } // the storage waits for its writes
+    EXPECT_EQ(readPlain(tmp.path() / "user.xml"), bigContents('a' + 199 % 26, 100 + 37 * 199));
+    EXPECT_EQ(readPlain(tmp.path() / "n0.json"), "198");
+    EXPECT_EQ(readPlain(tmp.path() / "n1.json"), "199");
+    EXPECT_EQ(readPlain(tmp.path() / "n2.json"), "197");
+    EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string> { "n0.json", "n1.json", "n2.json", "user.xml" }));
+}
+
+TEST(StorageInBackground, RemoveAndKeepAsideActOnTheQueuedWritesAndNothingComesBack)
+{
+    TempDir tmp;
+    {
+        rt::Storage storage(tmp.path().string());
+        storage.writeInBackground();
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(storage.writeAtomic("outbox_0.hit", "hit " + std::to_string(i)));
+            ASSERT_TRUE(storage.remove("outbox_0.hit"));
+            ASSERT_FALSE(storage.exists("outbox_0.hit"));
+            ASSERT_EQ(storage.readText("outbox_0.hit"), std::nullopt);
+        }
+        ASSERT_TRUE(storage.writeAtomic("user.xml", "broken"));
+        EXPECT_EQ(storage.keepAside("user.xml", 1700000000123), "user.xml.bad-1700000000123");
+        EXPECT_FALSE(storage.exists("user.xml"));
+        EXPECT_EQ(storage.readText("user.xml.bad-1700000000123"), "broken");
+        // A temporary of an interrupted write is only removed once no write of ours is on its way.
+        writePlain(tmp.path() / ".state.xml.tmp-Ab12Cd", "half");
+        ASSERT_TRUE(storage.writeAtomic("state.xml", "whole"));
+        EXPECT_EQ(storage.removeLeftoverTemporaries([](std::string_view) { return true; }), 1);
+    }
+    EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string> { "state.xml", "user.xml.bad-1700000000123" }));
+    EXPECT_EQ(readPlain(tmp.path() / "state.xml"), "whole");
+}
+
+TEST(StorageInBackground, AFailedWriteIsLoggedOnTheCallersThreadAndKeepsNoTemporary)
+{
+    TempDir tmp;
+    fs::create_directories(tmp.path() / "f.txt" / "inside");
+    std::vector<std::string> lines;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool otherThread = false;
+    const int sink = rt::addLogSink([&](std::string_view line) {
+        lines.emplace_back(line);
+        otherThread |= std::this_thread::get_id() != caller;
+    });
+    {
+        rt::Storage storage(tmp.path().string());
+        storage.writeInBackground();
+        EXPECT_TRUE(storage.writeAtomic("f.txt", "over a directory")) << "queued; the failure comes later";
+        ASSERT_TRUE(storage.writeAtomic("g.txt", "fine"));
+    }
+    rt::removeLogSink(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("rename failed for " + (tmp.path() / "f.txt").string()), std::string::npos) << lines[0];
+    EXPECT_FALSE(otherThread);
+    EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string> { "f.txt", "g.txt" }));
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "f.txt"));
 }
 
 TEST(StorageFiles, ReadOfADirectoryIsNothing)
