@@ -16,6 +16,7 @@
 
 #include "app/qzMain.h"
 #include "robot/RobotPlayer.h"
+#include "runtime/CurlLibrary.h"
 #include "runtime/Stage.h"
 #include "runtime/Storage.h"
 
@@ -69,6 +70,8 @@ int main(int argc, char** argv)
             return refuse(2, "qz: --frame-times " + error);
     }
 
+    // Every run asks for content or sends hits: libcurl loads on its own thread meanwhile.
+    rt::preloadCurlLibrary();
     SdlSession sdl(options);
     if (sdl.status() != SdlSession::Status::Ok)
         return refuse(1, sdl.error());

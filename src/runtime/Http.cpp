@@ -3,7 +3,10 @@
 #include "AsciiCase.h"
 #include "Utf8.h"
 
+#include "CurlLibrary.h"
+
 #include <curl/curl.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cassert>
@@ -21,10 +24,12 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr long kMaxRedirects = 10;
 
-void initCurlOnce()
+// The loaded library: only for transfers that were started, which needed it loaded.
+const CurlLibrary& curl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    const CurlLibrary* library = loadCurlLibrary();
+    assert(library && "curl is used before it was loaded");
+    return *library;
 }
 
 HttpFailure failureKind(CURLcode code)
@@ -111,12 +116,13 @@ struct Transfer {
     void releaseCurl()
     {
         if (attached)
-            curl_multi_remove_handle(multi, easy);
+            curl().multi_remove_handle(multi, easy);
         attached = false;
         if (easy)
-            curl_easy_cleanup(easy);
+            curl().easy_cleanup(easy);
         easy = nullptr;
-        curl_slist_free_all(headers);
+        if (headers)
+            curl().slist_free_all(headers);
         headers = nullptr;
     }
 
@@ -193,67 +199,67 @@ std::string configure(Transfer& transfer, const HttpRequest& request)
 {
     CURL* easy = transfer.easy;
     const std::string url = buildRequestUrl(request);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     // Not brotli: a server that compresses on the fly at brotli's default quality spends about
     // 1 ms per kilobyte (the launcher's demo server took longer per table than the transfer),
     // and on tables this small gzip's output is nearly as short.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "qz");
+    curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl().easy_setopt(easy, CURLOPT_USERAGENT, "qz");
 
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyBytes);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderBytes);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyBytes);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderBytes);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     // Refuses a declared oversized body before any of it arrives; the write callback catches the
     // rest (no length, or compressed).
     auto declaredCap = std::min<unsigned long long>(request.maxBodyBytes, std::numeric_limits<curl_off_t>::max());
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(declaredCap));
+    curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(declaredCap));
 
     if (request.idleTimeoutMs > 0 || transfer.watchesSpeed()) {
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+        curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl().easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
     }
     if (request.idleTimeoutMs > 0)
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.idleTimeoutMs);
+        curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.idleTimeoutMs);
 
     bool hasExpect = false;
     for (const auto& [name, value] : request.headers) {
         std::string line = name + ": " + value;
         hasExpect = hasExpect || equalsIgnoringAsciiCase(name, "Expect");
-        transfer.headers = curl_slist_append(transfer.headers, line.c_str());
+        transfer.headers = curl().slist_append(transfer.headers, line.c_str());
     }
 
     if (request.method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        curl().easy_setopt(easy, CURLOPT_POST, 1L);
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl().easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
         // curl would otherwise wait up to a second for "100 Continue" before a larger body.
         if (!hasExpect)
-            transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+            transfer.headers = curl().slist_append(transfer.headers, "Expect:");
     } else if (request.method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
         return "unsupported HTTP method " + request.method;
     }
     if (transfer.headers)
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
     return {};
 }
 
 void fillResult(Transfer& transfer, CURLcode code)
 {
     HttpResult& result = transfer.result;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &result.status);
+    curl().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &result.status);
     const char* effectiveUrl = nullptr;
-    if (curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK && effectiveUrl)
+    if (curl().easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK && effectiveUrl)
         result.effectiveUrl = effectiveUrl;
     result.body = replaceInvalidUtf8(transfer.rawBody);
     transfer.rawBody.clear();
@@ -275,7 +281,7 @@ void fillResult(Transfer& transfer, CURLcode code)
         result.errorText = "stalled below " + std::to_string(transfer.lowSpeedBytesPerSecond) + " bytes a second for "
             + std::to_string(transfer.lowSpeedWindowMs) + " ms";
     } else if (code != CURLE_OK) {
-        result.errorText = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+        result.errorText = transfer.errorBuffer[0] ? transfer.errorBuffer : curl().easy_strerror(code);
     } else if (result.status >= 400) {
         result.failure = HttpFailure::Io;
         result.errorText = "HTTP status " + std::to_string(result.status);
@@ -321,11 +327,14 @@ struct HttpClient::Impl {
         return transfer;
     }
 
-    RequestId start(bool hasOwner, const std::weak_ptr<const void>& owner, const HttpRequest& request, HttpCallback done)
+    // Requests wait here, unstarted, until the next poll or wait: sending needs no curl, so the
+    // library can still be loading while the app builds its first screen and asks for content.
+    std::vector<std::pair<RequestId, HttpRequest>> unstarted;
+
+    RequestId queue(bool hasOwner, const std::weak_ptr<const void>& owner, HttpRequest request, HttpCallback done)
     {
         auto transfer = std::make_unique<Transfer>();
         transfer->id = nextId++;
-        transfer->multi = multi;
         transfer->hasOwner = hasOwner;
         transfer->owner = owner;
         transfer->done = std::move(done);
@@ -336,34 +345,78 @@ struct HttpClient::Impl {
         transfer->markActivity();
         transfer->windowStart = transfer->lastActivity;
         RequestId id = transfer->id;
-
-        // A request that cannot start still reports from poll(), never from inside send().
-        auto failEarly = [&](std::string text) {
-            transfer->result.failure = HttpFailure::Other;
-            transfer->result.errorText = std::move(text);
-            transfer->releaseCurl();
-            ready.push_back(std::move(transfer));
-            return id;
-        };
-        transfer->easy = curl_easy_init();
-        if (!transfer->easy)
-            return failEarly("curl_easy_init failed");
-        if (std::string error = configure(*transfer, request); !error.empty())
-            return failEarly(std::move(error));
-        if (CURLMcode code = curl_multi_add_handle(multi, transfer->easy); code != CURLM_OK)
-            return failEarly(curl_multi_strerror(code));
-        transfer->attached = true;
         running.emplace(id, std::move(transfer));
+        unstarted.emplace_back(id, std::move(request));
         return id;
+    }
+
+    // A request that cannot start reports from poll(), never from inside send().
+    void failEarly(RequestId id, std::string text)
+    {
+        auto found = running.find(id);
+        std::unique_ptr<Transfer> transfer = std::move(found->second);
+        running.erase(found);
+        transfer->result.failure = HttpFailure::Other;
+        transfer->result.errorText = std::move(text);
+        transfer->releaseCurl();
+        ready.push_back(std::move(transfer));
+    }
+
+    void startUnstarted()
+    {
+        if (unstarted.empty())
+            return;
+        std::vector<std::pair<RequestId, HttpRequest>> starting = std::exchange(unstarted, {});
+        std::string loadError;
+        const bool loaded = ensureMulti(loadError);
+        for (auto& [id, request] : starting) {
+            auto found = running.find(id);
+            if (found == running.end())
+                continue; // cancelled, or its owner went
+            if (!loaded) {
+                failEarly(id, loadError);
+                continue;
+            }
+            Transfer& transfer = *found->second;
+            transfer.multi = multi;
+            // Its time limits count from now, not from the send.
+            transfer.markActivity();
+            transfer.windowStart = transfer.lastActivity;
+            transfer.easy = curl().easy_init();
+            if (!transfer.easy) {
+                failEarly(id, "curl_easy_init failed");
+                continue;
+            }
+            if (std::string error = configure(transfer, request); !error.empty()) {
+                failEarly(id, std::move(error));
+                continue;
+            }
+            if (CURLMcode code = curl().multi_add_handle(multi, transfer.easy); code != CURLM_OK) {
+                failEarly(id, curl().multi_strerror(code));
+                continue;
+            }
+            transfer.attached = true;
+        }
+    }
+
+    bool ensureMulti(std::string& error)
+    {
+        if (multi)
+            return true;
+        if (!loadCurlLibrary(&error)) {
+            error = "cannot load libcurl: " + error;
+            return false;
+        }
+        multi = curl().multi_init();
+        if (!multi)
+            error = "curl_multi_init failed";
+        return multi != nullptr;
     }
 };
 
 HttpClient::HttpClient()
     : m_impl(std::make_unique<Impl>())
 {
-    initCurlOnce();
-    m_impl->multi = curl_multi_init();
-    assert(m_impl->multi && "curl_multi_init failed");
 }
 
 HttpClient::~HttpClient()
@@ -371,17 +424,18 @@ HttpClient::~HttpClient()
     // Transfers detach from the multi handle as they are destroyed, so they go first.
     m_impl->running.clear();
     m_impl->ready.clear();
-    curl_multi_cleanup(m_impl->multi);
+    if (m_impl->multi)
+        curl().multi_cleanup(m_impl->multi);
 }
 
 HttpClient::RequestId HttpClient::send(HttpRequest request, HttpCallback done)
 {
-    return m_impl->start(false, {}, request, std::move(done));
+    return m_impl->queue(false, {}, std::move(request), std::move(done));
 }
 
 HttpClient::RequestId HttpClient::send(const std::weak_ptr<const void>& owner, HttpRequest request, HttpCallback done)
 {
-    return m_impl->start(true, owner, request, std::move(done));
+    return m_impl->queue(true, owner, std::move(request), std::move(done));
 }
 
 void HttpClient::cancel(RequestId id)
@@ -397,15 +451,16 @@ bool HttpClient::poll()
         return false; // a callback polling again would deliver out of order
 
     impl.dropOrphans();
-    if (!impl.running.empty()) {
+    impl.startUnstarted();
+    if (impl.multi && !impl.running.empty()) {
         int stillRunning = 0;
-        curl_multi_perform(impl.multi, &stillRunning);
+        curl().multi_perform(impl.multi, &stillRunning);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(impl.multi, &queued)) {
+        while (CURLMsg* message = curl().multi_info_read(impl.multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             CURLcode code = message->data.result;
             impl.finish(transfer->id, code);
         }
@@ -439,6 +494,7 @@ bool HttpClient::poll()
 void HttpClient::wait(std::vector<WaitDescriptor>& extra, int timeoutMs)
 {
     Impl& impl = *m_impl;
+    impl.startUnstarted();
     for (auto& d : extra)
         d.revents = 0;
     long limitMs = timeoutMs < 0 ? std::numeric_limits<int>::max() : timeoutMs;
@@ -455,12 +511,22 @@ void HttpClient::wait(std::vector<WaitDescriptor>& extra, int timeoutMs)
         if (transfer->watchesSpeed())
             limitMs = std::min(limitMs, untilMs(transfer->windowStart + std::chrono::milliseconds(transfer->lowSpeedWindowMs)));
     }
+    if (!impl.multi) {
+        // Nothing was ever sent: no curl to wait with.
+        std::vector<pollfd> fds(extra.size());
+        for (size_t i = 0; i < extra.size(); ++i)
+            fds[i] = { extra[i].fd, extra[i].events, 0 };
+        ::poll(fds.data(), fds.size(), int(limitMs));
+        for (size_t i = 0; i < extra.size(); ++i)
+            extra[i].revents = fds[i].revents;
+        return;
+    }
     std::vector<curl_waitfd> fds(extra.size());
     for (size_t i = 0; i < extra.size(); ++i)
         fds[i] = { extra[i].fd, extra[i].events, 0 };
     // curl_multi_poll also watches the transfers' sockets and shortens the wait to curl's own
     // next timer; unlike curl_multi_wait it sleeps even when no transfer runs.
-    curl_multi_poll(impl.multi, fds.data(), unsigned(fds.size()), int(limitMs), nullptr);
+    curl().multi_poll(impl.multi, fds.data(), unsigned(fds.size()), int(limitMs), nullptr);
     for (size_t i = 0; i < extra.size(); ++i)
         extra[i].revents = fds[i].revents;
 }
