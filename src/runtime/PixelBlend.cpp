@@ -323,6 +323,16 @@ void blitPart(const PixelTarget& t, const PixelSource& source, PixelRect from, i
     }
 }
 
+void blendPartAsTriangles(const PixelTarget& t, const PixelSource& source, PixelRect from, int toX, int toY, Rgba m)
+{
+    if (!clip(t, from, toX, toY))
+        return;
+    const RowKind kind = rowKindOf(m, true, true);
+    for (int row = 0; row < from.height; ++row)
+        drawRow(source.pixels + size_t(from.y + row) * size_t(source.pitch) + from.x, t.pixels + size_t(toY + row) * size_t(t.pitch) + toX,
+            from.width, m, kind);
+}
+
 void blitScaled(const PixelTarget& t, const PixelSource& source, PixelRect to, Rgba m, bool blend)
 {
     if (to.width <= 0 || to.height <= 0 || source.width <= 0 || source.height <= 0)

@@ -62,4 +62,9 @@ void blitAsTriangles(const PixelTarget& target, const PixelSource& source, Pixel
 // blended as blitPart blends. Clipped to the target.
 void blitMirroredCopy(const PixelTarget& target, const PixelSource& source, PixelRect to, Rgba mod);
 
+// The `from` part of the source blended with its top left at (toX, toY) with the arithmetic of
+// SDL's triangle blitter (which divides by 255 with or without mods), clipped to the target: the
+// pixels a turned raster's triangles pick, gathered upright (TurnedRaster.h).
+void blendPartAsTriangles(const PixelTarget& target, const PixelSource& source, PixelRect from, int toX, int toY, Rgba mod);
+
 } // namespace rt

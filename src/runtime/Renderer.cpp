@@ -13,6 +13,7 @@
 #include "TextureCache.h"
 #include "TextureTint.h"
 #include "TextureUpload.h"
+#include "TurnedRaster.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -72,6 +74,7 @@ struct Renderer::Impl {
     SDL_Surface* givenTarget; // the surface a software renderer draws into, when the caller knows it
     SDL_Window* window;
     bool readable = false; // SDL's software renderer: its textures can be read in place
+    bool geometryUnscaled = false; // no render scale or viewport offset moves SDL's vertices
     // The target's pixels when this frame can blend onto them directly, else no pixels.
     PixelTarget direct;
     TextureCache cache;
@@ -264,6 +267,11 @@ struct Renderer::Impl {
     void findDirectTarget()
     {
         direct = {};
+        float scaleX = 0, scaleY = 0;
+        SDL_Rect viewport {};
+        SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+        SDL_RenderGetViewport(renderer, &viewport);
+        geometryUnscaled = scaleX == 1 && scaleY == 1 && viewport.x == 0 && viewport.y == 0;
         // Blends without mods follow SDL's MMX blitter, which only x86-64 builds of SDL always use.
 #if defined(__x86_64__)
         if (!readable || targetW <= 0 || SDL_GetRenderTarget(renderer))
@@ -446,6 +454,39 @@ struct Renderer::Impl {
         SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
     }
 
+    // A turned texture from the texels SDL's triangles would put on each pixel (TurnedRaster.h),
+    // part by part as blitAt draws: the same pixels; false when it is left to SDL.
+    bool drawTurned(CachedTexture& entry, const Rect& local, const Matrix& m, SDL_Color color)
+    {
+        if (!direct.pixels || !geometryUnscaled)
+            return false;
+        // The corners as drawQuad hands them to SDL.
+        const Point corners[4] = { { local.x, local.y }, { local.right(), local.y }, { local.right(), local.bottom() },
+            { local.x, local.bottom() } };
+        float xs[4], ys[4];
+        for (int i = 0; i < 4; ++i) {
+            Point p = m.apply(corners[i]);
+            xs[i] = float(p.x);
+            ys[i] = float(p.y);
+        }
+        std::optional<TurnedCorners> cut = TurnedCorners::of(xs, ys);
+        if (!cut)
+            return false;
+        const void* pixels = nullptr;
+        int pitch = 0;
+        if (!lockTextureForReading(entry.texture, &pixels, &pitch))
+            return false;
+        const TurnedRaster& turned
+            = entry.turned.get(*cut, { static_cast<const uint32_t*>(pixels), pitch / 4, entry.width, entry.height });
+        unlockTexture(entry.texture);
+        if (!turned.gathered)
+            return false;
+        wrote({ cut->left() + turned.offsetX, cut->top() + turned.offsetY, turned.width, turned.height });
+        SDL_RenderFlush(renderer);
+        turned.draw(direct, *cut, { color.r, color.g, color.b, color.a });
+        return true;
+    }
+
     // Draws a cached texture over `local` with the exact tint c * m + o (see TextureTint.h). The
     // mods go into the vertex colours: SDL_RenderGeometry modulates by those, not by the texture's
     // own colour mod.
@@ -463,7 +504,9 @@ struct Renderer::Impl {
                 drawTexture(t, w, h, local, m, { 255, 255, 255, tint.modA }, &entry.tintedParts);
             return;
         }
-        drawTexture(entry.texture, w, h, local, m, { tint.modR, tint.modG, tint.modB, tint.modA }, &entry.parts);
+        const SDL_Color mod { tint.modR, tint.modG, tint.modB, tint.modA };
+        if (isAxisAligned(m) || !drawTurned(entry, local, m, mod))
+            drawTexture(entry.texture, w, h, local, m, mod, &entry.parts);
         if (tint.mode == TextureTint::Mode::MultiplyAdd)
             if (SDL_Texture* white = cache.whiteCopy(entry, rasterise))
                 drawTexture(white, w, h, local, m, { tint.addR, tint.addG, tint.addB, tint.modA }, &entry.parts);

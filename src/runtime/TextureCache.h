@@ -7,6 +7,7 @@
 // and of objects not drawn for a while, are dropped at the end of a frame.
 #include "ColorTransform.h"
 #include "RasterParts.h"
+#include "TurnedRaster.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,7 @@ struct CachedTexture {
     SDL_Texture* texture = nullptr; // null when rasterising failed
     int width = 0, height = 0; // the raster's size
     RasterParts parts; // by alpha: what a blit may skip, copy or must blend
+    TurnedRasters turned; // the texture's pixels as the turns it is drawn at put them
     SDL_Texture* white = nullptr;
     SDL_Texture* tinted = nullptr;
     SDL_Surface* raster = nullptr; // kept after a first tinted copy, since a tint that moves asks again
