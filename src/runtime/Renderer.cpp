@@ -512,6 +512,67 @@ struct Renderer::Impl {
                 drawTexture(white, w, h, local, m, { tint.addR, tint.addG, tint.addB, tint.modA }, &entry.parts);
     }
 
+    // The key of the raster at the size `image` is drawn at under `m`, when it is drawn from one:
+    // only art that fills the target, or has its size and moves (a page leaving by a tween). A
+    // stretched background would otherwise go through a scaled blit of a raster made for its
+    // larger side, the slowest thing a frame can draw, and look different once it moves.
+    std::optional<RasterKey> stretchedKey(const SvgImage& image, const Matrix& m, int uniformW, int uniformH) const
+    {
+        if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0 || targetW <= 0 || targetH <= 0)
+            return std::nullopt;
+        const Rect box = image.contentBounds();
+        int l = pixelEdge(m.a * box.x + m.tx), t = pixelEdge(m.d * box.y + m.ty);
+        int w = pixelEdge(m.a * box.right() + m.tx) - l, h = pixelEdge(m.d * box.bottom() + m.ty) - t;
+        const bool fills = l <= 0 && t <= 0 && l + w >= targetW && t + h >= targetH;
+        const bool targetSized = std::abs(w - targetW) <= 1 && std::abs(h - targetH) <= 1;
+        if (!fills && !targetSized)
+            return std::nullopt;
+        // Moved by a fraction of a pixel, its edges may round a pixel wider or narrower: the
+        // raster it has keeps serving, as drawTexture forgives that pixel.
+        if (const CachedTexture* held = cache.held(image, image.version()); held && held->key.b < 0 && std::abs(held->key.a - w) <= 1
+            && std::abs(-held->key.b - h) <= 1) {
+            w = held->key.a;
+            h = -held->key.b;
+        }
+        // The uniform raster already has this size (to the pixel that drawTexture forgives).
+        if (std::abs(w - uniformW) <= 1 && std::abs(h - uniformH) <= 1)
+            return std::nullopt;
+        if (w > kMaxRasterSide || h > kMaxRasterSide || unstretchable.count(image.source()))
+            return std::nullopt;
+        // A negative height keeps these rasters apart from the uniformly scaled ones of the same size.
+        return RasterKey { w, -h };
+    }
+
+    // Whether drawing the image writes every pixel of the target opaquely: its raster (the one
+    // drawSvg will draw from, already made) is opaque throughout, drawn upright at full alpha over
+    // the whole target. Then nothing drawn before it can show (a page over the map).
+    bool opaqueArtCovers(const SvgImage& image, const Matrix& m, const ColorTransform& ct) const
+    {
+        if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0 || targetW <= 0 || targetH <= 0)
+            return false;
+        const TextureTint tint = TextureTint::plan(ct);
+        if (tint.mode == TextureTint::Mode::Cpu || tint.modA != 255)
+            return false;
+        const int scaleKey = scaleKeyOf(m);
+        if (scaleKey <= 0 || image.designWidth() <= 0 || image.designHeight() <= 0)
+            return false;
+        const double scale = scaleKey / kScaleSteps;
+        const int uniformW = rasterSide(image.designWidth(), scale), uniformH = rasterSide(image.designHeight(), scale);
+        const RasterKey key = stretchedKey(image, m, uniformW, uniformH).value_or(RasterKey { uniformW, uniformH });
+        const CachedTexture* held = cache.held(image, image.version());
+        if (!held || !(held->key == key) || !held->shared || !held->texture || !held->parts.wholeOpaque)
+            return false;
+        // Where drawTexture puts it.
+        const Rect box = image.contentBounds();
+        const int l = pixelEdge(m.a * box.x + m.tx), t = pixelEdge(m.d * box.y + m.ty);
+        int w = pixelEdge(m.a * box.right() + m.tx) - l, h = pixelEdge(m.d * box.bottom() + m.ty) - t;
+        if (std::abs(w - held->width) <= 1)
+            w = held->width;
+        if (std::abs(h - held->height) <= 1)
+            h = held->height;
+        return l <= 0 && t <= 0 && l + w >= targetW && t + h >= targetH;
+    }
+
     void reportOnce(const std::string& what, const std::string& detail)
     {
         if (reportedFailures.insert(what).second)
@@ -578,9 +639,9 @@ void mergeRows(std::vector<std::pair<int, int>>& rows)
 
 void Renderer::render(const Stage& stage)
 {
-    // What lies under the top-most opaque full-target box is never seen (a message over the map,
-    // a round's background over the screen it came from): drawing starts at that box, and the
-    // clear is left out, since the box writes every pixel.
+    // What lies under the top-most opaque full-target box or art is never seen (a message over
+    // the map, a round's background over the screen it came from, a page over the map): drawing
+    // starts there, and the clear is left out, since it writes every pixel.
     int w = 0, h = 0;
     size_t index = 0, cover = 0;
     bool covered = false;
@@ -595,7 +656,8 @@ void Renderer::render(const Stage& stage)
     rows.clear();
     if (w > 0 && h > 0) {
         forEachDrawn(stage, [&](const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
-            if (coversTarget(o, m, ct, w, h)) {
+            const auto* art = dynamic_cast<const SvgImage*>(&o);
+            if (coversTarget(o, m, ct, w, h) || (art && m_impl->opaqueArtCovers(*art, m, ct))) {
                 cover = index;
                 covered = true;
             }
@@ -717,34 +779,12 @@ std::string readWholeFile(const std::string& path)
 
 bool Renderer::drawSvgAtDrawnSize(const SvgImage& image, const Matrix& m, const ColorTransform& ct, int uniformW, int uniformH)
 {
-    // Only art that fills the target, or has its size and moves (a page leaving by a tween): a
-    // stretched background would otherwise go through a scaled blit of a raster made for its
-    // larger side, the slowest thing a frame can draw, and look different once it moves.
-    if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0)
+    std::optional<RasterKey> key = m_impl->stretchedKey(image, m, uniformW, uniformH);
+    if (!key)
         return false;
+    const int w = key->a, h = -key->b;
     const Rect box = image.contentBounds();
-    int l = pixelEdge(m.a * box.x + m.tx), t = pixelEdge(m.d * box.y + m.ty);
-    int w = pixelEdge(m.a * box.right() + m.tx) - l, h = pixelEdge(m.d * box.bottom() + m.ty) - t;
-    int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(m_impl->renderer, &outW, &outH) != 0)
-        return false;
-    const bool fills = l <= 0 && t <= 0 && l + w >= outW && t + h >= outH;
-    const bool targetSized = std::abs(w - outW) <= 1 && std::abs(h - outH) <= 1;
-    if (!fills && !targetSized)
-        return false;
-    // Moved by a fraction of a pixel, its edges may round a pixel wider or narrower: the raster it
-    // has keeps serving, as drawTexture forgives that pixel.
-    if (const CachedTexture* held = m_impl->cache.held(image, image.version()); held && held->key.b < 0
-        && std::abs(held->key.a - w) <= 1 && std::abs(-held->key.b - h) <= 1) {
-        w = held->key.a;
-        h = -held->key.b;
-    }
-    // The uniform raster already has this size (to the pixel that drawTexture forgives).
-    if (std::abs(w - uniformW) <= 1 && std::abs(h - uniformH) <= 1)
-        return false;
     const std::string& src = image.source();
-    if (w > kMaxRasterSide || h > kMaxRasterSide || m_impl->unstretchable.count(src))
-        return false;
     const std::function<SDL_Surface*()> rasterise = [&]() -> SDL_Surface* {
         std::optional<std::string> markup = stretchedSvg(image.isMarkup() ? src : readWholeFile(src), w, h);
         if (!markup)
@@ -755,8 +795,7 @@ bool Renderer::drawSvgAtDrawnSize(const SvgImage& image, const Matrix& m, const 
             SDL_RWclose(rw);
         return s;
     };
-    // A negative height keeps these rasters apart from the uniformly scaled ones of the same size.
-    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), { w, -h }, src, rasterise);
+    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), *key, src, rasterise);
     if (!entry.texture || entry.width != w || entry.height != h) {
         // Art without a viewBox (or unreadable) takes the uniform raster from now on.
         m_impl->unstretchable.insert(src);

@@ -585,6 +585,54 @@ TEST(RendererFlips, MirroredArtGivesThePixelsOfItsTriangles)
     }
 }
 
+// The same for opaque art over the whole target (a page over the map), once its raster is known to
+// be opaque throughout: what lies beneath goes undrawn, and its texture is dropped as unused.
+TEST(RendererCover, NothingUnderOpaqueFullTargetArtIsDrawn)
+{
+    const std::string opaque = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"50\" viewBox=\"0 0 40 50\">"
+                               "<rect width=\"40\" height=\"50\" fill=\"#204080\"/><rect y=\"25\" width=\"40\" height=\"25\" fill=\"#C86432\"/></svg>";
+    const std::string holed = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"50\" viewBox=\"0 0 40 50\">"
+                              "<rect width=\"40\" height=\"20\" fill=\"#204080\"/><rect y=\"25\" width=\"40\" height=\"25\" fill=\"#C86432\"/></svg>";
+    struct Case {
+        const char* name;
+        const std::string* art;
+        double scaleY, alpha, y;
+        bool beneathDrawn;
+    };
+    const Case cases[] = {
+        { "opaque, stretched over all", &opaque, 1.6, 1, 0, false },
+        { "opaque, in its own proportions and larger", &opaque, 2, 1, -10, false },
+        { "faded", &opaque, 1.6, 0.5, 0, true },
+        { "moved up a few rows", &opaque, 1.6, 1, -3, true },
+        { "with a transparent band", &holed, 1.6, 1, 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int W = 40, H = 80;
+        Stage stage(W, H);
+        stage.backgroundColor = kBackground;
+        auto beneath = make<SvgImage>(squareSvg(0xFF0000, 40, 80), 40, 80);
+        stage.addChild(beneath);
+        auto page = make<SvgImage>(*c.art, 40, 50);
+        page->scaleX = c.scaleY == 2 ? 2 : 1;
+        page->scaleY = c.scaleY;
+        page->alpha = c.alpha;
+        page->y = c.y;
+        stage.addChild(page);
+        SoftwareTarget target(W, H);
+        target.renderer->setMaxIdleFrames(1);
+        target.render(stage);
+        std::vector<Rgba> first;
+        for (int y = 0; y < H; ++y)
+            first.push_back(target.pixel(W / 2, y));
+        for (int frame = 0; frame < 3; ++frame)
+            target.render(stage);
+        EXPECT_EQ(target.renderer->cachedTextureCount(), c.beneathDrawn ? 2u : 1u);
+        for (int y = 0; y < H; ++y)
+            EXPECT_EQ(target.pixel(W / 2, y), first[size_t(y)]) << "row " << y;
+    }
+}
+
 // An opaque texture at full alpha is copied without blending, which gives the same pixels; faded,
 // or drawn turned through the triangle path afterwards, it blends again.
 TEST(RendererOpaqueArt, IsCopiedAtFullAlphaAndBlendsWhenFadedOrTurned)
