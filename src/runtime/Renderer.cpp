@@ -2,6 +2,7 @@
 
 #include "DrawList.h"
 #include "Log.h"
+#include "MemoryTrim.h"
 #include "PixelBlend.h"
 #include "RasterParts.h"
 #include "Shape.h"
@@ -33,6 +34,10 @@ namespace {
 // Raster sizes are capped so a wild scale cannot ask for a giant allocation.
 constexpr int kMaxRasterSide = 4096;
 constexpr double kScaleSteps = 64; // pixel scales are rounded to 1/64
+// Rasterised or dropped before the heap's freed pages go back to the system: half a full-screen
+// raster at phone size, or a screen's worth of smaller ones.
+constexpr uint64_t kTrimAfterTurnedOverBytes = 2 << 20;
+constexpr int kFramesBetweenTrims = 60;
 
 int scaleKeyOf(const Matrix& m) { return int(std::lround(std::max(m.scaleXAbs(), m.scaleYAbs()) * kScaleSteps)); }
 
@@ -82,6 +87,9 @@ struct Renderer::Impl {
     std::vector<SDL_Vertex> scratch;
     std::set<std::string> reportedFailures;
     std::set<std::string> unstretchable; // SVG sources that cannot be rasterised out of proportion
+    // Since freed memory was last given back: bytes of rasters and masks made or dropped, frames.
+    uint64_t turnedOverSinceTrim = 0;
+    int framesSinceTrim = 0;
 
     // What the frame has drawn so far, as far as a box over the whole target needs to know it:
     // when `known`, every pixel outside `dirty` has the opaque colour `colour`. A translucent
@@ -642,6 +650,7 @@ void Renderer::render(const Stage& stage)
     // What lies under the top-most opaque full-target box or art is never seen (a message over
     // the map, a round's background over the screen it came from, a page over the map): drawing
     // starts there, and the clear is left out, since it writes every pixel.
+    const uint64_t rasterisedBefore = m_impl->cache.rasterizations(), masksBefore = m_impl->masks.rasterizations();
     int w = 0, h = 0;
     size_t index = 0, cover = 0;
     bool covered = false;
@@ -686,6 +695,19 @@ void Renderer::render(const Stage& stage)
     m_impl->flushClear();
     m_impl->cache.endFrame();
     m_impl->masks.endFrame();
+    // Rasters are freed once uploaded, and a screen's textures and masks go a while after the
+    // screen: the heap is left full of holes that the process keeps. Once much has turned over,
+    // the freed pages go back to the system in the next frame that rasterises nothing (never a
+    // first frame, which is slow enough), at most every kFramesBetweenTrims frames.
+    Impl& impl = *m_impl;
+    impl.turnedOverSinceTrim += impl.cache.takeTurnedOverBytes() + impl.masks.takeTurnedOverBytes();
+    ++impl.framesSinceTrim;
+    const bool rasterised = impl.cache.rasterizations() != rasterisedBefore || impl.masks.rasterizations() != masksBefore;
+    if (impl.turnedOverSinceTrim >= kTrimAfterTurnedOverBytes && !rasterised && impl.framesSinceTrim >= kFramesBetweenTrims) {
+        impl.turnedOverSinceTrim = 0;
+        impl.framesSinceTrim = 0;
+        giveBackFreedMemory();
+    }
 }
 
 bool Renderer::savePng(const std::string& path)

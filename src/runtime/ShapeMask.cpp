@@ -106,6 +106,7 @@ SDL_Texture* ShapeMaskCache::get(const MaskKey& key, int* width, int* height)
         if (SDL_Surface* mask = rasteriseMask(key.shape())) {
             e.texture = uploadTexture(m_renderer, mask, m_readable);
             e.width = mask->w;
+            m_turnedOverBytes += 4 * uint64_t(mask->w) * uint64_t(mask->h);
             e.height = mask->h;
             SDL_FreeSurface(mask);
         }
@@ -120,6 +121,7 @@ void ShapeMaskCache::endFrame()
 {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (m_frame - it->second.lastUsedFrame > uint64_t(maxIdleFrames)) {
+            m_turnedOverBytes += 4 * uint64_t(it->second.width) * uint64_t(it->second.height);
             if (it->second.texture)
                 SDL_DestroyTexture(it->second.texture);
             it = m_entries.erase(it);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -53,6 +54,8 @@ public:
 
     size_t size() const { return m_entries.size(); }
     uint64_t rasterizations() const { return m_rasterizations; }
+    // Bytes of masks made (each raster is freed once uploaded) or dropped since the last call.
+    uint64_t takeTurnedOverBytes() { return std::exchange(m_turnedOverBytes, 0); }
     int maxIdleFrames = 120;
 
 private:
@@ -70,6 +73,7 @@ private:
     std::unordered_map<MaskKey, Entry, KeyHash> m_entries;
     uint64_t m_frame = 0;
     uint64_t m_rasterizations = 0;
+    uint64_t m_turnedOverBytes = 0;
 };
 
 } // namespace rt

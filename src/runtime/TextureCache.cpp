@@ -123,6 +123,8 @@ SDL_Surface* TextureCache::rasteriseArgb(const std::function<SDL_Surface*()>& ra
 {
     ++m_rasterizations;
     SDL_Surface* surface = rasterise();
+    if (surface)
+        m_turnedOverBytes += uint64_t(surface->h) * uint64_t(surface->pitch);
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
@@ -174,6 +176,10 @@ void TextureCache::endFrame()
         CachedTexture& e = it->second;
         bool ownerGone = e.owner.expired() && !sameOwner(e.owner, {});
         if (ownerGone || m_frame - e.lastUsedFrame > uint64_t(maxIdleFrames)) {
+            const uint64_t pixels = uint64_t(e.width) * uint64_t(e.height);
+            // A shared raster counts with each of its objects: a rough measure is enough here.
+            const int copies = (e.texture != nullptr) + (e.white != nullptr) + (e.tinted != nullptr) + (e.raster != nullptr);
+            m_turnedOverBytes += 4 * pixels * uint64_t(copies);
             release(e);
             it = m_entries.erase(it);
         } else {

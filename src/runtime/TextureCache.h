@@ -87,6 +87,9 @@ public:
     void endFrame();
 
     size_t size() const { return m_entries.size(); }
+    // Bytes of pixels rasterised (each raster is freed once uploaded) or dropped by endFrame since
+    // the last call: how much of the heap the cache has turned over.
+    uint64_t takeTurnedOverBytes() { return std::exchange(m_turnedOverBytes, 0); }
     uint64_t rasterizations() const { return m_rasterizations; }
     size_t sharedRasterCount() const { return m_shared.size(); }
     int maxIdleFrames = 120;
@@ -106,6 +109,7 @@ private:
     std::map<std::pair<std::string, std::pair<int, int>>, std::weak_ptr<SharedRaster>> m_shared;
     uint64_t m_frame = 0;
     uint64_t m_rasterizations = 0;
+    uint64_t m_turnedOverBytes = 0;
 };
 
 } // namespace rt
