@@ -8,6 +8,17 @@
 
 namespace desktop {
 
+namespace {
+
+// Outlives the app and its services: requests still in flight at exit find it answering.
+std::unique_ptr<DemoServer>& processServer()
+{
+    static std::unique_ptr<DemoServer> server;
+    return server;
+}
+
+} // namespace
+
 std::string demoContentDirectory() { return rt::directoryBesideExecutable("QZ_DEMO_CONTENT_DIR", "../demo-content"); }
 
 DemoServerStart startDemoServer(const Options& options, const std::string& dataDir)
@@ -15,8 +26,7 @@ DemoServerStart startDemoServer(const Options& options, const std::string& dataD
     const bool serveContent = options.masterUrl.empty();
     if (!serveContent && options.sendHits)
         return {};
-    // Outlives the app and its services: requests still in flight at exit find it answering.
-    static std::unique_ptr<DemoServer> server;
+    std::unique_ptr<DemoServer>& server = processServer();
     if (server)
         return { server->isRunning() ? server.get() : nullptr, server->isRunning() ? "" : "qz: " + server->error() };
     server = std::make_unique<DemoServer>(demoContentDirectory(), dataDir);
@@ -27,6 +37,8 @@ DemoServerStart startDemoServer(const Options& options, const std::string& dataD
     rt::devLog(serveContent ? "demo server: content at " + server->baseUrl() + "/demo/, " + recordings : "demo server: " + recordings);
     return { server.get(), "" };
 }
+
+void stopDemoServer() { processServer().reset(); }
 
 void applyDemoServer(qz::qzSettings& settings, const Options& options, const DemoServer* server)
 {

@@ -25,6 +25,8 @@ struct DemoServerStart {
 // Starts the process's demo server when the options need it (demo content, or hits kept on this
 // machine), recording into `dataDir`, and says so in one line of the developer log.
 DemoServerStart startDemoServer(const Options& options, const std::string& dataDir);
+// Stops the process's demo server, if one runs, once what it is serving is answered and recorded.
+void stopDemoServer();
 
 // The app's addresses for this run: content from --master-url or the server, hits to the server
 // unless --send-hits.

@@ -21,9 +21,25 @@
 #include "runtime/Storage.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
+
+// Ends the process once everything the run leaves behind is in place: the saves, the demo
+// server's recordings (it stops once the app's connections are gone and what it serves is
+// recorded), the frame times and every output stream. The rest would only be torn down one object at
+// a time: closing the sound device alone waits out two of its buffers (15 ms), and SDL, the
+// server's threads and the app's objects took another 3 ms of a 60 ms --frames 1 run; the system
+// releases all of it at once.
+[[noreturn]] void leave(int code, desktop::DesktopServices& services)
+{
+    services.runtime().http.closeConnections();
+    desktop::stopDemoServer();
+    services.runtime().storage.waitForWrites();
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
 
 int refuse(int code, const std::string& line)
 {
@@ -108,5 +124,5 @@ int main(int argc, char** argv)
     int code = app.run();
     if (recorder)
         recorder->detach(); // while the stage it listens on still exists
-    return code;
+    leave(code, services);
 }

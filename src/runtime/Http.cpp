@@ -531,6 +531,17 @@ void HttpClient::wait(std::vector<WaitDescriptor>& extra, int timeoutMs)
         extra[i].revents = fds[i].revents;
 }
 
+void HttpClient::closeConnections()
+{
+    Impl& impl = *m_impl;
+    impl.unstarted.clear();
+    impl.running.clear();
+    impl.ready.clear();
+    if (impl.multi)
+        curl().multi_cleanup(impl.multi);
+    impl.multi = nullptr;
+}
+
 size_t HttpClient::activeCount() const
 {
     return m_impl->running.size() + m_impl->ready.size();

@@ -81,6 +81,9 @@ public:
     // finished request that waits for delivery ends it at once. Delivers nothing itself.
     // With no request running this is a plain sleep on `extra`.
     void wait(std::vector<WaitDescriptor>& extra, int timeoutMs);
+    // Drops every request, unanswered, and closes the connections kept for the next ones: for a
+    // process about to end, so that a server it talks to sees them go.
+    void closeConnections();
 
 private:
     struct Impl;

@@ -24,6 +24,8 @@ public:
     // caller does not wait for the disk, reads and `exists` see what is still queued, and the other
     // file operations first wait for the queue. Not in the browser build, which has no threads.
     void writeInBackground();
+    // Waits until every background write is in place (or failed, which it logs).
+    void waitForWrites() const { settle(); }
     const std::string& directory() const { return m_dir; }
     std::string pathOf(const std::string& fileName) const;
 
