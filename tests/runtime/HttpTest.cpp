@@ -461,6 +461,23 @@ TEST_F(HttpClientTest, GoneOwnerOrCancelMeansNoCallback)
     EXPECT_FALSE(called);
 }
 
+TEST_F(HttpClientTest, ClosingTheConnectionsDropsEveryRequestUnansweredAndTheClientGoesOn)
+{
+    ASSERT_TRUE(fetch(get(server.url("/fast"))).ok()); // its connection is kept for the next request
+    bool called = false;
+    client.send(get(server.url("/slow")), [&](const HttpResult&) { called = true; });
+    client.poll(); // on its way
+    client.send(get(server.url("/fast")), [&](const HttpResult&) { called = true; }); // not yet started
+    client.closeConnections();
+    EXPECT_EQ(client.activeCount(), 0u);
+    release = true;
+    pumpUntil(client, [] { return false; }, 10);
+    EXPECT_FALSE(called);
+    HttpResult again = fetch(get(server.url("/fast")));
+    ASSERT_TRUE(again.ok()) << again.errorText;
+    EXPECT_EQ(again.body, "fast");
+}
+
 TEST_F(HttpClientTest, CallbacksMaySendAndCancel)
 {
     std::vector<std::string> seen;
