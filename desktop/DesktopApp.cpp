@@ -9,6 +9,7 @@
 #include "runtime/Clock.h"
 #include "runtime/Http.h"
 #include "runtime/Input.h"
+#include "runtime/RasterAhead.h"
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 #include "runtime/Scheduler.h"
@@ -65,6 +66,7 @@ int DesktopApp::run()
     // drawn (the robot and the replays read the display list, never the pixels), unless the frames
     // are timed. The frames' ticks, touches and records are the same either way.
     const bool drawsFrames = paced || m_frameTimes;
+    m_runtime.stage.rastersAhead().setEnabled(drawsFrames);
     int exitCode = 0;
     for (int frame = 0; !m_quit; ++frame) {
         if (paced && !m_stepped)

@@ -39,6 +39,12 @@ public:
     bool touchable = true; // takes part in hit-testing
     bool touchChildren = true; // when false the object itself is the target of touches on its children
     ColorTransform colorTransform;
+    // When above 0, the object's own scale does not change the pixel size its subtree's art and
+    // text are rasterised at: they are made as if its scale were this one and drawn scaled. A
+    // scale animation (a face that pops in, a button that swells) then draws one raster at every
+    // size instead of rasterising at each; set it to the scale the object rests at, so at rest
+    // the pixels are those of a raster made for that size.
+    double rasterScale = 0;
 
     // Tree.
     DisplayObject* parent() const { return m_parent; }

@@ -9,7 +9,8 @@
 #include "ShapeMask.h"
 #include "Stage.h"
 #include "SvgImage.h"
-#include "SvgStretch.h"
+#include "SvgRaster.h"
+#include "RasterAhead.h"
 #include "TextField.h"
 #include "TextureCache.h"
 #include "TextureTint.h"
@@ -21,8 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <vector>
@@ -31,20 +30,10 @@ namespace rt {
 
 namespace {
 
-// Raster sizes are capped so a wild scale cannot ask for a giant allocation.
-constexpr int kMaxRasterSide = 4096;
-constexpr double kScaleSteps = 64; // pixel scales are rounded to 1/64
 // Rasterised or dropped before the heap's freed pages go back to the system: half a full-screen
 // raster at phone size, or a screen's worth of smaller ones.
 constexpr uint64_t kTrimAfterTurnedOverBytes = 2 << 20;
 constexpr int kFramesBetweenTrims = 60;
-
-int scaleKeyOf(const Matrix& m) { return int(std::lround(std::max(m.scaleXAbs(), m.scaleYAbs()) * kScaleSteps)); }
-
-int rasterSide(double designSide, double scale)
-{
-    return std::clamp(int(std::ceil(designSide * scale - 1e-6)), 1, kMaxRasterSide);
-}
 
 // No rotation or skew (flips allowed): boxes stay boxes.
 bool isAxisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
@@ -56,14 +45,8 @@ bool isSimilarity(const Matrix& m)
     return std::abs(sx - sy) <= 1e-9 * std::max(sx, sy) && std::abs(m.a * m.c + m.b * m.d) <= 1e-9 * sx * sy;
 }
 
-// Where a coordinate lands on the pixel grid: cut towards zero, as SDL's triangle path does with
-// vertex positions before it fills the pixels between them. Boxes and blits placed by the same
-// rule cover exactly the pixels that their two triangles covered.
-int pixelEdge(double v)
-{
-    constexpr double kFar = 1 << 24; // far outside any target, and far inside int
-    return int(std::clamp(v, -kFar, kFar));
-}
+// Boxes and blits are placed on the pixel grid by pixelEdge (SvgRaster.h), the rule of SDL's
+// triangle path, so they cover exactly the pixels that their two triangles covered.
 
 SDL_BlendMode blendFor(Rgba c) { return c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND; }
 
@@ -87,6 +70,19 @@ struct Renderer::Impl {
     std::vector<SDL_Vertex> scratch;
     std::set<std::string> reportedFailures;
     std::set<std::string> unstretchable; // SVG sources that cannot be rasterised out of proportion
+    RasterAhead* ahead = nullptr; // the drawn stage's, during render()
+
+    // The raster made ahead for this frame, else made now.
+    MadeRaster svgRaster(const SvgRasterKey& key, const SvgImage& image)
+    {
+        std::optional<SvgRaster> raster = ahead ? ahead->take(key) : std::nullopt;
+        if (!raster)
+            raster = rasteriseSvg(key);
+        // Art that cannot be stretched falls back to its uniform raster, quietly.
+        if (!raster->surface && !key.stretched)
+            reportOnce(image.isMarkup() ? "SVG markup of " + image.name : key.source, raster->error);
+        return { raster->surface, std::move(raster->parts) };
+    }
     // Since freed memory was last given back: bytes of rasters and masks made or dropped, frames.
     uint64_t turnedOverSinceTrim = 0;
     int framesSinceTrim = 0;
@@ -499,7 +495,7 @@ struct Renderer::Impl {
     // mods go into the vertex colours: SDL_RenderGeometry modulates by those, not by the texture's
     // own colour mod.
     void drawTinted(CachedTexture& entry, const Rect& local, const Matrix& m, const ColorTransform& ct,
-        const std::function<SDL_Surface*()>& rasterise)
+        const Rasterise& rasterise)
     {
         if (!entry.texture)
             return;
@@ -520,36 +516,22 @@ struct Renderer::Impl {
                 drawTexture(white, w, h, local, m, { tint.addR, tint.addG, tint.addB, tint.modA }, &entry.parts);
     }
 
-    // The key of the raster at the size `image` is drawn at under `m`, when it is drawn from one:
-    // only art that fills the target, or has its size and moves (a page leaving by a tween). A
-    // stretched background would otherwise go through a scaled blit of a raster made for its
-    // larger side, the slowest thing a frame can draw, and look different once it moves.
-    std::optional<RasterKey> stretchedKey(const SvgImage& image, const Matrix& m, int uniformW, int uniformH) const
+    // The rasters drawSvg draws `image` from under `m` (SvgRaster.h): a stretched raster it holds
+    // keeps serving while its size stays within a pixel of it, and art that cannot be stretched
+    // takes its uniform raster.
+    std::optional<SvgRasterPlan> svgPlan(const SvgImage& image, const Matrix& m) const
     {
-        if (!isAxisAligned(m) || m.a <= 0 || m.d <= 0 || targetW <= 0 || targetH <= 0)
-            return std::nullopt;
-        const Rect box = image.contentBounds();
-        int l = pixelEdge(m.a * box.x + m.tx), t = pixelEdge(m.d * box.y + m.ty);
-        int w = pixelEdge(m.a * box.right() + m.tx) - l, h = pixelEdge(m.d * box.bottom() + m.ty) - t;
-        const bool fills = l <= 0 && t <= 0 && l + w >= targetW && t + h >= targetH;
-        const bool targetSized = std::abs(w - targetW) <= 1 && std::abs(h - targetH) <= 1;
-        if (!fills && !targetSized)
-            return std::nullopt;
-        // Moved by a fraction of a pixel, its edges may round a pixel wider or narrower: the
-        // raster it has keeps serving, as drawTexture forgives that pixel.
-        if (const CachedTexture* held = cache.held(image, image.version()); held && held->key.b < 0 && std::abs(held->key.a - w) <= 1
-            && std::abs(-held->key.b - h) <= 1) {
-            w = held->key.a;
-            h = -held->key.b;
-        }
-        // The uniform raster already has this size (to the pixel that drawTexture forgives).
-        if (std::abs(w - uniformW) <= 1 && std::abs(h - uniformH) <= 1)
-            return std::nullopt;
-        if (w > kMaxRasterSide || h > kMaxRasterSide || unstretchable.count(image.source()))
-            return std::nullopt;
-        // A negative height keeps these rasters apart from the uniformly scaled ones of the same size.
-        return RasterKey { w, -h };
+        std::optional<PixelSize> heldStretched;
+        if (const CachedTexture* held = cache.held(image, image.version()); held && held->key.b < 0)
+            heldStretched = PixelSize { held->key.a, -held->key.b };
+        std::optional<SvgRasterPlan> plan = svgRasterPlan(image, m, targetW, targetH, heldStretched);
+        if (plan && plan->stretched && unstretchable.count(image.source()))
+            plan->stretched.reset();
+        return plan;
     }
+
+    // A negative height keeps stretched rasters apart from the uniformly scaled ones of the same size.
+    static RasterKey cacheKeyOf(const SvgRasterKey& key) { return { key.width, key.stretched ? -key.height : key.height }; }
 
     // Whether drawing the image writes every pixel of the target opaquely: its raster (the one
     // drawSvg will draw from, already made) is opaque throughout, drawn upright at full alpha over
@@ -561,12 +543,10 @@ struct Renderer::Impl {
         const TextureTint tint = TextureTint::plan(ct);
         if (tint.mode == TextureTint::Mode::Cpu || tint.modA != 255)
             return false;
-        const int scaleKey = scaleKeyOf(m);
-        if (scaleKey <= 0 || image.designWidth() <= 0 || image.designHeight() <= 0)
+        const std::optional<SvgRasterPlan> plan = svgPlan(image, m);
+        if (!plan)
             return false;
-        const double scale = scaleKey / kScaleSteps;
-        const int uniformW = rasterSide(image.designWidth(), scale), uniformH = rasterSide(image.designHeight(), scale);
-        const RasterKey key = stretchedKey(image, m, uniformW, uniformH).value_or(RasterKey { uniformW, uniformH });
+        const RasterKey key = cacheKeyOf(plan->stretched ? *plan->stretched : plan->uniform);
         const CachedTexture* held = cache.held(image, image.version());
         if (!held || !(held->key == key) || !held->shared || !held->texture || !held->parts.wholeOpaque)
             return false;
@@ -659,6 +639,9 @@ void Renderer::render(const Stage& stage)
     m_impl->targetW = w;
     m_impl->targetH = h;
     m_impl->findDirectTarget();
+    RasterAhead& ahead = stage.rastersAhead();
+    m_impl->ahead = &ahead;
+    ahead.dropHeld([this](const SvgRasterKey& key) { return m_impl->cache.holdsShared(key.source, Impl::cacheKeyOf(key)); });
     // Opaque boxes over the whole width, with where they come in the drawing order.
     std::vector<std::pair<size_t, std::pair<int, int>>> rowBoxes;
     std::vector<std::pair<int, int>>& rows = m_impl->rowsFilledLater;
@@ -693,6 +676,8 @@ void Renderer::render(const Stage& stage)
     }
     drawDisplayList(stage, *this, cover);
     m_impl->flushClear();
+    m_impl->ahead = nullptr;
+    ahead.endFrame();
     m_impl->cache.endFrame();
     m_impl->masks.endFrame();
     // Rasters are freed once uploaded, and a screen's textures and masks go a while after the
@@ -774,11 +759,11 @@ void Renderer::drawShape(const Shape& shape, const Matrix& global, const ColorTr
 
 void Renderer::drawText(const TextField& field, const Matrix& global, const ColorTransform& ct)
 {
-    int scaleKey = scaleKeyOf(global);
+    int scaleKey = rasterScaleKey(field, global);
     if (scaleKey <= 0)
         return;
-    double scale = scaleKey / kScaleSteps;
-    const std::function<SDL_Surface*()> rasterise = [&] { return field.renderSurface(scale); };
+    double scale = scaleKey / kRasterScaleSteps;
+    const Rasterise rasterise = [&] { return field.renderSurface(scale); };
     CachedTexture& entry = m_impl->cache.get(field, field.version(), { scaleKey, 0 }, rasterise);
     if (!entry.texture)
         return;
@@ -789,65 +774,30 @@ void Renderer::drawText(const TextField& field, const Matrix& global, const Colo
     m_impl->drawTinted(entry, local, global, ct, rasterise);
 }
 
-namespace {
-
-std::string readWholeFile(const std::string& path)
+bool Renderer::drawSvgStretched(const SvgImage& image, const Matrix& m, const ColorTransform& ct, const SvgRasterKey& key)
 {
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-} // namespace
-
-bool Renderer::drawSvgAtDrawnSize(const SvgImage& image, const Matrix& m, const ColorTransform& ct, int uniformW, int uniformH)
-{
-    std::optional<RasterKey> key = m_impl->stretchedKey(image, m, uniformW, uniformH);
-    if (!key)
-        return false;
-    const int w = key->a, h = -key->b;
-    const Rect box = image.contentBounds();
-    const std::string& src = image.source();
-    const std::function<SDL_Surface*()> rasterise = [&]() -> SDL_Surface* {
-        std::optional<std::string> markup = stretchedSvg(image.isMarkup() ? src : readWholeFile(src), w, h);
-        if (!markup)
-            return nullptr;
-        SDL_RWops* rw = SDL_RWFromConstMem(markup->data(), int(markup->size()));
-        SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, 0, 0) : nullptr;
-        if (rw)
-            SDL_RWclose(rw);
-        return s;
-    };
-    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), *key, src, rasterise);
-    if (!entry.texture || entry.width != w || entry.height != h) {
+    const Rasterise rasterise = [&] { return m_impl->svgRaster(key, image); };
+    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), Impl::cacheKeyOf(key), image.source(), rasterise);
+    if (!entry.texture || entry.width != key.width || entry.height != key.height) {
         // Art without a viewBox (or unreadable) takes the uniform raster from now on.
-        m_impl->unstretchable.insert(src);
+        m_impl->unstretchable.insert(image.source());
         return false;
     }
-    m_impl->drawTinted(entry, box, m, ct, rasterise);
+    m_impl->drawTinted(entry, image.contentBounds(), m, ct, rasterise);
     return true;
 }
 
 void Renderer::drawSvg(const SvgImage& image, const Matrix& global, const ColorTransform& ct)
 {
-    int scaleKey = scaleKeyOf(global);
-    if (scaleKey <= 0 || image.designWidth() <= 0 || image.designHeight() <= 0)
+    std::optional<SvgRasterPlan> plan = m_impl->svgPlan(image, global);
+    if (!plan)
         return;
-    double scale = scaleKey / kScaleSteps;
-    int w = rasterSide(image.designWidth(), scale), h = rasterSide(image.designHeight(), scale);
-    if (drawSvgAtDrawnSize(image, global, ct, w, h))
+    if (plan->stretched && drawSvgStretched(image, global, ct, *plan->stretched))
         return;
     // Every image of one file (or markup) at one size shows the same pixels: one raster for all.
-    const std::function<SDL_Surface*()> rasterise = [&]() -> SDL_Surface* {
-        const std::string& src = image.source();
-        SDL_RWops* rw = image.isMarkup() ? SDL_RWFromConstMem(src.data(), int(src.size())) : SDL_RWFromFile(src.c_str(), "rb");
-        SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-        if (rw)
-            SDL_RWclose(rw);
-        if (!s)
-            m_impl->reportOnce(image.isMarkup() ? "SVG markup of " + image.name : src, SDL_GetError());
-        return s;
-    };
-    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), { w, h }, image.source(), rasterise);
+    const SvgRasterKey& key = plan->uniform;
+    const Rasterise rasterise = [&] { return m_impl->svgRaster(key, image); };
+    CachedTexture& entry = m_impl->cache.getShared(image, image.version(), Impl::cacheKeyOf(key), image.source(), rasterise);
     m_impl->drawTinted(entry, image.contentBounds(), global, ct, rasterise);
 }
 

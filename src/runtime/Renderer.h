@@ -18,6 +18,7 @@ struct SDL_Surface;
 namespace rt {
 
 class Stage;
+struct SvgRasterKey;
 
 class Renderer final : public Canvas {
 public:
@@ -42,8 +43,8 @@ public:
     void setMaxIdleFrames(int frames);
 
 private:
-    // Full-screen art rasterised at exactly the pixel size it covers; false when it is not such art.
-    bool drawSvgAtDrawnSize(const SvgImage&, const Matrix& global, const ColorTransform&, int uniformW, int uniformH);
+    // Full-screen art rasterised at exactly the pixel size it covers; false when it cannot be.
+    bool drawSvgStretched(const SvgImage&, const Matrix& global, const ColorTransform&, const SvgRasterKey&);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

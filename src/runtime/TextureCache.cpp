@@ -46,19 +46,19 @@ TextureCache::TextureCache(SDL_Renderer* renderer) : m_renderer(renderer), m_rea
 SDL_Texture* TextureCache::upload(SDL_Surface* surface) { return uploadTexture(m_renderer, surface, m_readable); }
 
 CachedTexture& TextureCache::get(const DisplayObject& object, uint64_t version, RasterKey key,
-    const std::function<SDL_Surface*()>& rasterise)
+    const Rasterise& rasterise)
 {
     return find(object, version, key, nullptr, rasterise);
 }
 
 CachedTexture& TextureCache::getShared(const DisplayObject& object, uint64_t version, RasterKey key, const std::string& shareKey,
-    const std::function<SDL_Surface*()>& rasterise)
+    const Rasterise& rasterise)
 {
     return find(object, version, key, &shareKey, rasterise);
 }
 
 CachedTexture& TextureCache::find(const DisplayObject& object, uint64_t version, RasterKey key, const std::string* shareKey,
-    const std::function<SDL_Surface*()>& rasterise)
+    const Rasterise& rasterise)
 {
     auto owner = object.weak_from_this();
     auto [it, inserted] = m_entries.try_emplace(&object);
@@ -83,7 +83,7 @@ const CachedTexture* TextureCache::held(const DisplayObject& object, uint64_t ve
     return &it->second;
 }
 
-void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const std::function<SDL_Surface*()>& rasterise)
+void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const Rasterise& rasterise)
 {
     std::shared_ptr<SharedRaster> shared;
     if (shareKey) {
@@ -101,9 +101,10 @@ void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const std
             return;
         }
     }
-    SDL_Surface* surface = rasteriseArgb(rasterise);
+    MadeRaster made = rasteriseArgb(rasterise);
+    SDL_Surface* surface = made.surface;
     e.texture = upload(surface);
-    e.parts = RasterParts::of(surface);
+    e.parts = made.parts ? std::move(*made.parts) : RasterParts::of(surface);
     if (surface) {
         e.width = surface->w;
         e.height = surface->h;
@@ -119,24 +120,25 @@ void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const std
     }
 }
 
-SDL_Surface* TextureCache::rasteriseArgb(const std::function<SDL_Surface*()>& rasterise)
+MadeRaster TextureCache::rasteriseArgb(const Rasterise& rasterise)
 {
     ++m_rasterizations;
-    SDL_Surface* surface = rasterise();
+    MadeRaster made = rasterise();
+    SDL_Surface* surface = made.surface;
     if (surface)
         m_turnedOverBytes += uint64_t(surface->h) * uint64_t(surface->pitch);
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
-        surface = converted;
+        return converted; // parts found before the conversion may not hold
     }
-    return surface;
+    return made;
 }
 
-SDL_Texture* TextureCache::whiteCopy(CachedTexture& e, const std::function<SDL_Surface*()>& rasterise)
+SDL_Texture* TextureCache::whiteCopy(CachedTexture& e, const Rasterise& rasterise)
 {
     if (!e.white && e.texture) {
-        SDL_Surface* raster = rasteriseArgb(rasterise);
+        SDL_Surface* raster = rasteriseArgb(rasterise).surface;
         SDL_Surface* white = raster ? whiteSurfaceCopy(raster) : nullptr;
         if (raster)
             SDL_FreeSurface(raster);
@@ -149,7 +151,7 @@ SDL_Texture* TextureCache::whiteCopy(CachedTexture& e, const std::function<SDL_S
     return e.white;
 }
 
-SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct, const std::function<SDL_Surface*()>& rasterise)
+SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct, const Rasterise& rasterise)
 {
     if (e.tinted && e.tintedWith == ct)
         return e.tinted;
@@ -160,7 +162,7 @@ SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct
     if (!e.texture)
         return nullptr;
     if (!e.raster)
-        e.raster = rasteriseArgb(rasterise);
+        e.raster = rasteriseArgb(rasterise).surface;
     SDL_Surface* tinted = e.raster ? tintedSurfaceCopy(e.raster, ct) : nullptr;
     e.tinted = upload(tinted);
     e.tintedParts = RasterParts::of(tinted);
@@ -168,6 +170,12 @@ SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct
     if (tinted)
         SDL_FreeSurface(tinted);
     return e.tinted;
+}
+
+bool TextureCache::holdsShared(const std::string& shareKey, RasterKey key) const
+{
+    auto it = m_shared.find({ shareKey, { key.a, key.b } });
+    return it != m_shared.end() && !it->second.expired();
 }
 
 void TextureCache::endFrame()

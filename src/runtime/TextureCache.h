@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -42,6 +43,16 @@ struct SharedRaster {
     SharedRaster& operator=(const SharedRaster&) = delete;
 };
 
+// What a rasteriser makes: a new surface that the cache takes over (or null), and its parts when
+// its maker found them already (a worker did, RasterAhead.h).
+struct MadeRaster {
+    SDL_Surface* surface = nullptr;
+    std::optional<RasterParts> parts;
+    MadeRaster(SDL_Surface* s = nullptr) : surface(s) { }
+    MadeRaster(SDL_Surface* s, RasterParts p) : surface(s), parts(std::move(p)) { }
+};
+using Rasterise = std::function<MadeRaster()>;
+
 struct CachedTexture {
     std::weak_ptr<const DisplayObject> owner;
     std::shared_ptr<SharedRaster> shared; // set when the texture belongs to it
@@ -68,20 +79,20 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The object's texture for this version and key, rasterised by `rasterise` (a new surface that
-    // the cache takes over, or null) when there is none yet. A failed rasterisation is remembered, so
-    // it is retried only when the version or key changes.
+    // The object's texture for this version and key, rasterised by `rasterise` when there is none
+    // yet. A failed rasterisation is remembered, so it is retried only when the version or key
+    // changes.
     CachedTexture& get(const DisplayObject& object, uint64_t version, RasterKey key,
-        const std::function<SDL_Surface*()>& rasterise);
+        const Rasterise& rasterise);
     // The same, for a look that `shareKey` names completely (an SVG file or markup): objects with
     // the same share key and raster key get one raster, rasterised once.
     CachedTexture& getShared(const DisplayObject& object, uint64_t version, RasterKey key, const std::string& shareKey,
-        const std::function<SDL_Surface*()>& rasterise);
+        const Rasterise& rasterise);
     // The entry the object holds for this version, whatever its key; null when it holds none.
     const CachedTexture* held(const DisplayObject& object, uint64_t version) const;
     // `rasterise` makes the entry's raster again, as it was made for get().
-    SDL_Texture* whiteCopy(CachedTexture&, const std::function<SDL_Surface*()>& rasterise);
-    SDL_Texture* tintedCopy(CachedTexture&, const ColorTransform& ct, const std::function<SDL_Surface*()>& rasterise);
+    SDL_Texture* whiteCopy(CachedTexture&, const Rasterise& rasterise);
+    SDL_Texture* tintedCopy(CachedTexture&, const ColorTransform& ct, const Rasterise& rasterise);
 
     // Ends a frame: drops textures of destroyed objects and those unused for maxIdleFrames frames.
     void endFrame();
@@ -92,16 +103,18 @@ public:
     uint64_t takeTurnedOverBytes() { return std::exchange(m_turnedOverBytes, 0); }
     uint64_t rasterizations() const { return m_rasterizations; }
     size_t sharedRasterCount() const { return m_shared.size(); }
+    // Whether a shared raster of this share key and raster key is held.
+    bool holdsShared(const std::string& shareKey, RasterKey key) const;
     int maxIdleFrames = 120;
 
 private:
     static void release(CachedTexture&);
     SDL_Texture* upload(SDL_Surface*);
-    SDL_Surface* rasteriseArgb(const std::function<SDL_Surface*()>& rasterise); // counted, in ARGB8888
+    MadeRaster rasteriseArgb(const Rasterise& rasterise); // counted, in ARGB8888
     // Rasterises and uploads into the entry (or, with a share key, into its shared raster).
-    void fill(CachedTexture& e, const std::string* shareKey, const std::function<SDL_Surface*()>& rasterise);
+    void fill(CachedTexture& e, const std::string* shareKey, const Rasterise& rasterise);
     CachedTexture& find(const DisplayObject& object, uint64_t version, RasterKey key, const std::string* shareKey,
-        const std::function<SDL_Surface*()>& rasterise);
+        const Rasterise& rasterise);
 
     SDL_Renderer* m_renderer;
     bool m_readable = false; // textures are made so the renderer can read them in place

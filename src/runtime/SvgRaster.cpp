@@ -1,0 +1,121 @@
+#include "SvgRaster.h"
+
+#include "DisplayObject.h"
+#include "SvgImage.h"
+#include "SvgStretch.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace rt {
+
+namespace {
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+bool isMarkup(const std::string& source) { return !source.empty() && source[0] == '<'; }
+
+SDL_Surface* loadSized(SDL_RWops* rw, int width, int height)
+{
+    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
+    return s;
+}
+
+int rasterSide(double designSide, double scale)
+{
+    return std::clamp(int(std::ceil(designSide * scale - 1e-6)), 1, kMaxRasterSide);
+}
+
+double largerScale(const Matrix& m) { return std::max(m.scaleXAbs(), m.scaleYAbs()); }
+
+} // namespace
+
+SvgRaster rasteriseSvg(const SvgRasterKey& key)
+{
+    const std::string& src = key.source;
+    SDL_Surface* s = nullptr;
+    if (key.stretched) {
+        std::optional<std::string> markup = stretchedSvg(isMarkup(src) ? src : readWholeFile(src), key.width, key.height);
+        if (markup)
+            s = loadSized(SDL_RWFromConstMem(markup->data(), int(markup->size())), 0, 0);
+        else
+            SDL_SetError("no root <svg> element with a viewBox");
+    } else {
+        SDL_RWops* rw = isMarkup(src) ? SDL_RWFromConstMem(src.data(), int(src.size())) : SDL_RWFromFile(src.c_str(), "rb");
+        s = loadSized(rw, key.width, key.height);
+    }
+    SvgRaster out;
+    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        s = converted;
+    }
+    if (!s)
+        out.error = SDL_GetError(); // SDL keeps one error text per thread
+    out.surface = s;
+    out.parts = RasterParts::of(s);
+    return out;
+}
+
+int rasterScaleKey(const DisplayObject& object, const Matrix& global)
+{
+    double held = 1;
+    for (const DisplayObject* o = &object; o; o = o->parent()) {
+        if (o->rasterScale <= 0)
+            continue;
+        const double own = std::max(std::abs(o->scaleX), std::abs(o->scaleY));
+        if (own <= 0)
+            return 0;
+        held *= o->rasterScale / own;
+    }
+    return int(std::lround(largerScale(global) * held * kRasterScaleSteps));
+}
+
+std::optional<SvgRasterPlan> svgRasterPlan(const SvgImage& image, const Matrix& m, int targetW, int targetH,
+    std::optional<PixelSize> heldStretched)
+{
+    const int scaleKey = rasterScaleKey(image, m);
+    if (scaleKey <= 0 || image.designWidth() <= 0 || image.designHeight() <= 0)
+        return std::nullopt;
+    const double scale = scaleKey / kRasterScaleSteps;
+    SvgRasterPlan plan { { image.source(), rasterSide(image.designWidth(), scale), rasterSide(image.designHeight(), scale), false }, {} };
+    // Only art that fills the target, or has its size and moves (a page leaving by a tween): a
+    // stretched background would otherwise go through a scaled blit of a raster made for its
+    // larger side, the slowest thing a frame can draw, and look different once it moves. Art
+    // whose raster scale is held is drawn scaled anyway.
+    const bool held = scaleKey != int(std::lround(largerScale(m) * kRasterScaleSteps));
+    if (held || m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0 || targetW <= 0 || targetH <= 0)
+        return plan;
+    const Rect box = image.contentBounds();
+    const int l = pixelEdge(m.a * box.x + m.tx), t = pixelEdge(m.d * box.y + m.ty);
+    int w = pixelEdge(m.a * box.right() + m.tx) - l, h = pixelEdge(m.d * box.bottom() + m.ty) - t;
+    const bool fills = l <= 0 && t <= 0 && l + w >= targetW && t + h >= targetH;
+    const bool targetSized = std::abs(w - targetW) <= 1 && std::abs(h - targetH) <= 1;
+    if (!fills && !targetSized)
+        return plan;
+    // Moved by a fraction of a pixel, its edges may round a pixel wider or narrower: the raster it
+    // has keeps serving, as a copy forgives that pixel.
+    if (heldStretched && std::abs(heldStretched->width - w) <= 1 && std::abs(heldStretched->height - h) <= 1) {
+        w = heldStretched->width;
+        h = heldStretched->height;
+    }
+    // The uniform raster already has this size (to the pixel that a copy forgives).
+    if (std::abs(w - plan.uniform.width) <= 1 && std::abs(h - plan.uniform.height) <= 1)
+        return plan;
+    if (w > kMaxRasterSide || h > kMaxRasterSide)
+        return plan;
+    plan.stretched = SvgRasterKey { image.source(), w, h, true };
+    return plan;
+}
+
+} // namespace rt
