@@ -32,6 +32,8 @@ DesktopApp::DesktopApp(const Options& options, rt::Runtime& runtime, SDL_Rendere
     , m_eventWait(renderer)
 {
     SDL_StartTextInput();
+    // Art is rasterised ahead only for frames that will be drawn.
+    m_runtime.stage.rastersAhead().setEnabled(drawsFrames());
     if (!m_stepped) {
         // SDL stamps events with SDL_GetTicks(); both clocks are read together once, and the
         // difference of 32-bit tick counts stays right across their wrap-around.
@@ -55,6 +57,15 @@ void DesktopApp::setFrameTimes(FrameTimes* times, std::function<std::string()> s
 {
     m_frameTimes = times;
     m_screenName = std::move(screen);
+    m_runtime.stage.rastersAhead().setEnabled(drawsFrames());
+}
+
+bool DesktopApp::drawsFrames() const
+{
+    // Nobody sees the frames of a headless run at full speed: only the screenshot at the end is
+    // drawn (the robot and the replays read the display list, never the pixels), unless the frames
+    // are timed. The frames' ticks, touches and records are the same either way.
+    return !(m_stepped && m_options.fast) || m_frameTimes;
 }
 
 int DesktopApp::run()
@@ -62,11 +73,7 @@ int DesktopApp::run()
     double lastFrameMs = m_runtime.clock.nowMs();
     double nextFrameMs = m_realTime.nowMs();
     const bool paced = !(m_stepped && m_options.fast);
-    // Nobody sees the frames of a headless run at full speed: only the screenshot at the end is
-    // drawn (the robot and the replays read the display list, never the pixels), unless the frames
-    // are timed. The frames' ticks, touches and records are the same either way.
-    const bool drawsFrames = paced || m_frameTimes;
-    m_runtime.stage.rastersAhead().setEnabled(drawsFrames);
+    const bool drawsFrames = this->drawsFrames();
     int exitCode = 0;
     for (int frame = 0; !m_quit; ++frame) {
         if (paced && !m_stepped)

@@ -65,6 +65,7 @@ public:
     static constexpr double kMaxHttpWaitMs = 60000; // a stepped frame waits for answers at most this long
 
 private:
+    bool drawsFrames() const;
     // Advances app time for the frame about to run; returns its dt in seconds.
     double advanceTime(double& lastFrameMs);
     void startReplay();

@@ -81,6 +81,9 @@ void qzMain::onAddedToStage()
         return name.starts_with("outbox_") && (name.ends_with(".hit") || name.ends_with(".json")) && name.find('/') == std::string_view::npos;
     });
     m_appState->initialise([this] { m_loader->getData(); });
+    // A first start shows the onboarding as soon as the content is in.
+    if (!m_appState->VIEWED_ONBOARD)
+        prepareOnboardArt();
     startOutbox();
 
     startDebugConsole();

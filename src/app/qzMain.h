@@ -90,6 +90,10 @@ public:
     void showToolBox() override;
     void removeAllGames();
     void createOnboard();
+    // The pages' art rasterised ahead (RasterAhead.h): the onboarding while the content loads,
+    // the tutorial while what leads to it shows.
+    void prepareOnboardArt();
+    void prepareTutorialArt();
     void removeOnboard() override;
     // The tutorial; with startLevel, closing it starts the current level.
     void createTutorial(bool startLevel = false) override;

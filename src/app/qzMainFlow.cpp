@@ -72,6 +72,8 @@ void qzMain::createLevel(bool skipTutorial)
         createTutorial(true);
         return;
     }
+    if (levelView(s.CURRENT_LEVEL).gameType == "waves")
+        qzGameWaves::prepareArt(*this);
     std::string tip = getLevelData(s.CURRENT_LEVEL, "tip before");
     if (isTipPresent(tip))
         createMessage(tip, [this] { createGame(); }, kTipBeforeColor, getAppText("b tip"));

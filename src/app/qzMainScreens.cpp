@@ -4,6 +4,8 @@
 #include "app/qzMain.h"
 
 #include "art/bMenuArt.h"
+#include "art/qzOnboardArt.h"
+#include "art/qzTutorialArt.h"
 #include "content/CellNumber.h"
 #include "rounds/qzGame.h"
 #include "map/qzMap.h"
@@ -46,6 +48,16 @@ void placeFullScreenPage(rt::DisplayObject& page, rt::DisplayObject* bg, double 
         bg->setWidth(W / s);
         bg->setHeight(H / s);
     }
+}
+
+// The art of a full-screen page, placed as it will be shown, rasterised before it shows.
+void preparePage(const rt::Stage& stage, const std::shared_ptr<rt::Clip>& clip, double s)
+{
+    auto page = rt::make<rt::DisplayObject>();
+    rt::DisplayObject* bg = clip->part("bg");
+    page->addChild(clip);
+    placeFullScreenPage(*page, bg, stage.stageWidth(), stage.stageHeight(), s);
+    stage.prepareArt(*page);
 }
 
 } // namespace
@@ -107,6 +119,9 @@ void qzMain::addMap()
     std::shared_ptr<qzMap> map = buildMap();
     map->name = "map";
     addChild(map);
+    // The tutorial comes before its level is first played.
+    if (m_appState->UNLOCKED_LEVEL <= cellNumber(getAppText("tutorial level", true)))
+        prepareTutorialArt();
 }
 
 qzMap* qzMain::map() const
@@ -190,6 +205,13 @@ void qzMain::createOnboard()
     present(onboard, 0.5);
     // It counts as viewed from the moment it is shown, so a closed app does not show it again.
     m_appState->markOnboardViewed();
+}
+
+void qzMain::prepareOnboardArt() { preparePage(m_rt.stage, art::makeQzOnboard(artLibrary()), getRealScale()); }
+
+void qzMain::prepareTutorialArt()
+{
+    preparePage(m_rt.stage, art::makeQzTutorialFor(artLibrary(), m_appState && m_appState->isRTL), getRealScale());
 }
 
 void qzMain::removeOnboard()
@@ -290,6 +312,7 @@ void qzMain::menuClick()
         playSound("touch", 0.5);
         scheduler().delayedCall(weak_from_this(), 0.5, [this] { createMenu(); });
         growMenuButton("menu title");
+        prepareTutorialArt(); // the menu offers it
     } else {
         removeMenuPre();
     }

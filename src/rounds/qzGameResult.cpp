@@ -7,6 +7,7 @@
 #include "rounds/qzGame.h"
 #include "runtime/Clip.h"
 #include "runtime/Shape.h"
+#include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
@@ -34,6 +35,7 @@ void qzGame::createWinCrown(const RoundResult& result, int stars)
     view->y = H() / 2 + 150 * s();
     view->scaleX = view->scaleY = 2.5 * s();
     addChild(view);
+    main.stage().prepareArt(*view); // the stars and the crown, which fade in
 
     starsWonInThisGame = stars;
     if (rt::DisplayObject* crown = view->part("crown")) {

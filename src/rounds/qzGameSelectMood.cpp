@@ -3,6 +3,7 @@
 #include "art/qzEmojiRow.h"
 #include "runtime/Clip.h"
 #include "runtime/Shape.h"
+#include "runtime/Stage.h"
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
 #include "ui/qzScreenHost.h"
@@ -28,6 +29,7 @@ void qzGameSelectMood::prepare()
             continue;
         auto target = face->shared_from_this();
         face->scaleX = face->scaleY = 0.5;
+        face->rasterScale = 1; // one raster for every size it bounces and swells through
         face->alpha = 0;
         scheduler().tween(target, 0.2 + 0.2 * k).delay(0.5).scale(1).to(rt::TweenProp::Alpha, 1).ease(rt::Ease::BounceOut);
         // Touch feedback; a face still arriving finishes its arrival in the feedback's time.
@@ -39,6 +41,7 @@ void qzGameSelectMood::prepare()
             face->addTouchListener(type, [this, target](rt::TouchEvent&) { scheduler().tween(target, 0.5).scale(1); });
         face->addTouchListener(rt::TouchType::Tap, [this, k](rt::TouchEvent&) { choose(k); });
     }
+    main.stage().prepareArt(*emojis);
     gameStartTime = nowMs();
     scheduler().delayedCall(weakSelf(), 0.8, [this] { main.playSound("bell", 0.6); });
     main.moveMenuButtonToTop();

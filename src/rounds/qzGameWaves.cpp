@@ -8,6 +8,7 @@
 #include "runtime/Device.h"
 #include "runtime/Shape.h"
 #include "runtime/Sound.h"
+#include "runtime/Stage.h"
 #include "runtime/TouchEvent.h"
 #include "state/qzAppState.h"
 #include "ui/qzButton.h"
@@ -60,13 +61,30 @@ void qzGameWaves::prepare()
     main.moveMenuButtonToTop();
 }
 
+namespace {
+
+void placeWaves(rt::DisplayObject& waves, double W, double H, double s)
+{
+    waves.x = W / 2;
+    waves.y = H;
+    waves.scaleX = waves.scaleY = s;
+}
+
+} // namespace
+
+void qzGameWaves::prepareArt(qzScreenHost& host)
+{
+    auto art = art::makeQzWaves(host.artLibrary());
+    const rt::Stage& stage = host.stage();
+    placeWaves(*art, stage.stageWidth(), stage.stageHeight(), host.realScale());
+    stage.prepareArt(*art);
+}
+
 void qzGameWaves::createWaves()
 {
     waves = art::makeQzWaves(main.artLibrary());
     waves->name = "waves";
-    waves->x = W() / 2;
-    waves->y = H();
-    waves->scaleX = waves->scaleY = s();
+    placeWaves(*waves, W(), H(), s());
     waves->alpha = 0;
     addChild(waves);
     scheduler().tween(waves, 1).to(rt::TweenProp::Alpha, 1);

@@ -40,6 +40,9 @@ public:
     // Seconds from the start to the end of the round for a "1 star" cell; NaN when the cell is
     // no usable length.
     static double lengthSeconds(const std::string& oneStar);
+    // The water is the largest art of any round: rasterised ahead from the moment the level is
+    // chosen, while what comes before the round shows (RasterAhead.h).
+    static void prepareArt(qzScreenHost& host);
 
     std::shared_ptr<rt::Clip> waves;
     std::shared_ptr<qzButton> bSkip;

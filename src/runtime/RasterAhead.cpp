@@ -19,10 +19,10 @@ constexpr bool kHasThreads = true;
 #endif
 
 // As the display list is drawn (DrawList.cpp), but also through objects at alpha 0, which are
-// those about to fade in.
-template <class Visit> void walkArt(const DisplayObject& o, const Matrix& parentMatrix, Visit& visit)
+// those about to fade in, and from a root that is hidden still (a page before its turn).
+template <class Visit> void walkArt(const DisplayObject& o, const Matrix& parentMatrix, Visit& visit, bool root = false)
 {
-    if (!o.visible)
+    if (!o.visible && !root)
         return;
     const Matrix m = parentMatrix * o.localMatrix();
     if (const auto* image = dynamic_cast<const SvgImage*>(&o))
@@ -76,7 +76,7 @@ void RasterAhead::prepare(const DisplayObject& root, const Matrix& parent, int t
         if (std::optional<SvgRasterPlan> plan = svgRasterPlan(image, m, targetW, targetH))
             prepare(plan->stretched ? *plan->stretched : plan->uniform);
     };
-    walkArt(root, parent, visit);
+    walkArt(root, parent, visit, true);
 }
 
 void RasterAhead::prepare(const SvgRasterKey& key)

@@ -6,7 +6,8 @@
 // How to use: as soon as a screen is built, or its successor is known, hand its art over:
 //     stage.prepareArt(*screen);                 // under its parent, or as a child of the stage
 //     stage.prepareArt(*part, parentMatrix);     // placed under a matrix of its own
-// Every SVG image of the subtree that is visible (also at alpha 0: what fades in) is rasterised at
+// Every SVG image of the subtree that is visible (also at alpha 0: what fades in; the root itself
+// may be hidden, as a page before its turn) is rasterised at
 // the size the renderer will draw it at with the objects' present positions and scales. Objects
 // that appear scaled from 0 should hold their raster scale (DisplayObject::rasterScale). Asking
 // for more than will be shown costs only the worker's time: rasters not taken within a few

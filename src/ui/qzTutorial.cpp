@@ -84,6 +84,9 @@ void qzTutorial::fillPage(int page)
         }
     m_button->setButton(main.getAppText(kButtonLabels[page - 1]));
     m_button->centerOnStage();
+    // The next page's art is rasterised while this one shows.
+    if (rt::DisplayObject* nextPicture = m_clip->part("page" + std::to_string(page + 1)))
+        main.stage().prepareArt(*nextPicture);
 }
 
 void qzTutorial::next()
