@@ -10,6 +10,12 @@
 
 namespace qz {
 
+namespace {
+
+constexpr double kSwollen = 1.2; // a face under the finger, or chosen
+
+} // namespace
+
 void qzGameSelectMood::prepare()
 {
     gameGoal = 1;
@@ -29,16 +35,22 @@ void qzGameSelectMood::prepare()
             continue;
         auto target = face->shared_from_this();
         face->scaleX = face->scaleY = 0.5;
-        face->rasterScale = 1; // one raster for every size it bounces and swells through
+        // One raster for every size it bounces or swells through: the one of the size it goes
+        // to, so at rest it shows the pixels of a face rasterised at that size.
+        face->rasterScale = 1;
         face->alpha = 0;
         scheduler().tween(target, 0.2 + 0.2 * k).delay(0.5).scale(1).to(rt::TweenProp::Alpha, 1).ease(rt::Ease::BounceOut);
         // Touch feedback; a face still arriving finishes its arrival in the feedback's time.
         face->addTouchListener(rt::TouchType::Begin, [this, target](rt::TouchEvent&) {
             scheduler().killTweensOf(target.get());
-            scheduler().tween(target, 0.5).scale(1.2).to(rt::TweenProp::Alpha, 1);
+            scheduler().tween(target, 0.5).scale(kSwollen).to(rt::TweenProp::Alpha, 1);
+            target->rasterScale = kSwollen;
         });
         for (auto type : { rt::TouchType::End, rt::TouchType::RollOut })
-            face->addTouchListener(type, [this, target](rt::TouchEvent&) { scheduler().tween(target, 0.5).scale(1); });
+            face->addTouchListener(type, [this, target](rt::TouchEvent&) {
+                scheduler().tween(target, 0.5).scale(1);
+                target->rasterScale = 1;
+            });
         face->addTouchListener(rt::TouchType::Tap, [this, k](rt::TouchEvent&) { choose(k); });
     }
     main.stage().prepareArt(*emojis);
@@ -60,7 +72,8 @@ void qzGameSelectMood::choose(int mood)
         auto target = face->shared_from_this();
         scheduler().killTweensOf(face);
         if (j == mood) {
-            scheduler().tween(target, 0.5).scale(1.2);
+            scheduler().tween(target, 0.5).scale(kSwollen);
+            target->rasterScale = kSwollen;
             continue;
         }
         face->touchable = false;
