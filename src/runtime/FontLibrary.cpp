@@ -16,7 +16,12 @@ struct FontCache {
     bool directorySet = false;
     std::string directory;
     std::string fallbackDirectory;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts; // null: could not be opened
+    struct Open {
+        TTF_Font* font = nullptr; // null: could not be opened
+        uint64_t lastUsedFrame = 0;
+    };
+    std::map<std::pair<std::string, int>, Open> fonts;
+    uint64_t frame = 0;
     std::set<std::string> reported;
     bool initTried = false;
     bool initOk = false;
@@ -30,9 +35,9 @@ struct FontCache {
 
     void closeAll()
     {
-        for (auto& [key, font] : fonts)
-            if (font)
-                TTF_CloseFont(font);
+        for (auto& [key, open] : fonts)
+            if (open.font)
+                TTF_CloseFont(open.font);
         fonts.clear();
     }
 };
@@ -71,8 +76,10 @@ TTF_Font* FontLibrary::font(const std::string& fontId, int pixelSize)
         return nullptr;
     FontCache& c = cache();
     auto key = std::make_pair(fontId, pixelSize);
-    if (auto it = c.fonts.find(key); it != c.fonts.end())
-        return it->second;
+    if (auto it = c.fonts.find(key); it != c.fonts.end()) {
+        it->second.lastUsedFrame = c.frame;
+        return it->second.font;
+    }
 
     if (!c.initTried) {
         c.initTried = true;
@@ -87,8 +94,21 @@ TTF_Font* FontLibrary::font(const std::string& fontId, int pixelSize)
         if (!font && c.reported.insert(path).second)
             devLog("text: cannot open font " + path + ": " + TTF_GetError() + "; its texts measure as empty");
     }
-    c.fonts[key] = font;
+    c.fonts[key] = { font, c.frame };
     return font;
+}
+
+void FontLibrary::endFrame(int maxIdleFrames)
+{
+    FontCache& c = cache();
+    std::erase_if(c.fonts, [&](auto& entry) {
+        auto& open = entry.second;
+        if (!open.font || c.frame - open.lastUsedFrame <= uint64_t(maxIdleFrames))
+            return false;
+        TTF_CloseFont(open.font);
+        return true;
+    });
+    ++c.frame;
 }
 
 } // namespace rt

@@ -680,6 +680,7 @@ void Renderer::render(const Stage& stage)
     ahead.endFrame();
     m_impl->cache.endFrame();
     m_impl->masks.endFrame();
+    FontLibrary::endFrame();
     // Rasters are freed once uploaded, and a screen's textures and masks go a while after the
     // screen: the heap is left full of holes that the process keeps. Once much has turned over,
     // the freed pages go back to the system in the next frame that rasterises nothing (never a

@@ -167,9 +167,13 @@ class FontLibrary {
 public:
     static void setAssetsDirectory(std::string dir);
     static const std::string& assetsDirectory();
-    // "<assets>/fonts/<fontId>.ttf" at a pixel size, opened once and kept; null (logged once per
-    // file) when it cannot be opened.
+    // "<assets>/fonts/<fontId>.ttf" at a pixel size, opened once and kept while it is used; null
+    // (logged once per file) when it cannot be opened. Valid until the next endFrame.
     static _TTF_Font* font(const std::string& fontId, int pixelSize);
+    // Ends a drawn frame: closes the sizes not asked for in the last `maxIdleFrames` frames. Each
+    // open size holds its own face, shaping tables and glyph cache (some 400 kB), and a run goes
+    // through a dozen sizes that one screen or another uses.
+    static void endFrame(int maxIdleFrames = 120);
 };
 
 } // namespace rt
