@@ -119,6 +119,7 @@ public:
     void createGenderMenu() override;
 
     // Level flow (qzMainFlow.cpp).
+    void levelChosen(int level) override;
     void gameTap(int level) override;
     void createLevel(bool skipTutorial = false);
     void createGame(int level = 0);

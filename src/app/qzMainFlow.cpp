@@ -52,6 +52,15 @@ bool holdsText(const std::string& cell) { return !cell.empty() && cell != kEmpty
 
 // --- Starting a level ----------------------------------------------------------------------
 
+void qzMain::levelChosen(int level)
+{
+    // The tutorial comes before its level (createLevel): its art is made while the dot pulses,
+    // not for as long as the map stands, where its full-screen rasters would be most of the
+    // map's memory.
+    if (cellNumber(getAppText("tutorial level", true)) == level)
+        prepareTutorialArt();
+}
+
 void qzMain::gameTap(int level)
 {
     removeMap();

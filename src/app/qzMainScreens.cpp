@@ -119,9 +119,6 @@ void qzMain::addMap()
     std::shared_ptr<qzMap> map = buildMap();
     map->name = "map";
     addChild(map);
-    // The tutorial comes before its level is first played.
-    if (m_appState->UNLOCKED_LEVEL <= cellNumber(getAppText("tutorial level", true)))
-        prepareTutorialArt();
 }
 
 qzMap* qzMain::map() const

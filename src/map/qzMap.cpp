@@ -405,6 +405,7 @@ void qzMap::selectMapLevel(int level)
     if (m_levelChosen)
         return;
     m_levelChosen = true;
+    main.levelChosen(level);
     main.playSound("blip", 1);
     auto dot = segment(level)->part("dot")->shared_from_this();
     scheduler().killTweensOf(dot.get());

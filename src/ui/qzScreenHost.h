@@ -102,6 +102,9 @@ public:
 
     // --- Flow outcomes ------------------------------------------------------------------------
 
+    // The map: a level is chosen, and starts when the dot's pulse ends (gameTap); the host may
+    // make ready what the level opens with.
+    virtual void levelChosen(int /*level*/) { }
     // The map: a level was chosen to play.
     virtual void gameTap(int level) = 0;
     // A round reached its end (a selection round: its choice was made). The host counts the game,
