@@ -18,6 +18,13 @@ namespace {
 // Enough for a burst of effects (a strum over bubbles over a wave) without cutting any off.
 constexpr int kChannels = 16;
 
+// One opening at a time in the process: SDL's audio subsystem is not started from two threads at once.
+std::mutex& openingSequenceMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
 std::mutex& mixerMutex()
 {
     static auto* mutex = new std::mutex; // never destroyed: a player may outlive static destruction
@@ -34,8 +41,46 @@ SoundPlayer::SoundPlayer()
 SoundPlayer::SoundPlayer(std::string assetsDirectory)
     : m_deviceMutex(mixerMutex())
     , m_assetsDir(std::move(assetsDirectory))
+    , m_wantsDevice(true)
 {
-    open();
+}
+
+void SoundPlayer::startOpening() const
+{
+    if (m_openStarted || !m_wantsDevice)
+        return;
+    m_openStarted = true;
+    auto* self = const_cast<SoundPlayer*>(this);
+#if defined(__EMSCRIPTEN__)
+    self->open();
+#else
+    {
+        std::lock_guard lock(m_openingMutex);
+        self->m_opening = true;
+    }
+    m_opener = std::thread([self] {
+        {
+            std::lock_guard sequence(openingSequenceMutex());
+            self->open();
+        }
+        // Loads that came while the device opened are queued in the order they came; later ones
+        // wait for this, so none overtakes an earlier load of its id.
+        std::lock_guard lock(self->m_openingMutex);
+        for (const auto& [id, path] : self->m_loadsWhileOpening)
+            self->loadInBackgroundOpen(id, path);
+        self->m_loadsWhileOpening.clear();
+        self->m_opening = false;
+    });
+#endif
+}
+
+void SoundPlayer::openNow() const
+{
+    startOpening();
+    if (m_opener.joinable())
+        m_opener.join();
+    for (const std::string& line : std::exchange(m_openLog, {}))
+        devLog(line);
 }
 
 SoundPlayer::SoundPlayer(std::string assetsDirectory, WithoutDevice)
@@ -49,21 +94,21 @@ SoundPlayer::SoundPlayer(std::string assetsDirectory, WithoutDevice)
 void SoundPlayer::open()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        devLog(std::string("sound: no audio device (") + SDL_GetError() + "); effects are silent");
+        m_openLog.push_back(std::string("sound: no audio device (") + SDL_GetError() + "); effects are silent");
         m_loggedNoDevice = true;
         return;
     }
     m_audioSubsystem = true;
     std::string error;
     if (!loadMixerLibrary(&error)) {
-        devLog("sound: cannot load SDL_mixer (" + error + "); effects are silent");
+        m_openLog.push_back("sound: cannot load SDL_mixer (" + error + "); effects are silent");
         m_loggedNoDevice = true;
         return;
     }
     std::lock_guard lock(m_deviceMutex);
     mixer().Init(MIX_INIT_MP3);
     if (mixer().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, kBufferFrames) != 0) {
-        devLog(std::string("sound: cannot open audio (") + Mix_GetError() + "); effects are silent");
+        m_openLog.push_back(std::string("sound: cannot open audio (") + Mix_GetError() + "); effects are silent");
         m_loggedNoDevice = true;
         return;
     }
@@ -112,18 +157,27 @@ bool SoundPlayer::closeIfSilentLocked()
 
 bool SoundPlayer::closeDeviceIfSilent()
 {
+    if (!m_openStarted)
+        return true; // never opened: nothing plays
+    openNow();
     std::lock_guard lock(m_deviceMutex);
     return closeIfSilentLocked();
 }
 
 bool SoundPlayer::deviceOpen() const
 {
+    if (!m_openStarted)
+        return false; // never opened: nothing plays
+    openNow();
     std::lock_guard lock(m_deviceMutex);
     return m_open;
 }
 
 std::vector<int> SoundPlayer::playingChannels() const
 {
+    if (!m_openStarted)
+        return {}; // never opened: nothing plays
+    openNow();
     std::lock_guard lock(m_deviceMutex);
     std::vector<int> channels;
     if (!m_open)
@@ -168,6 +222,10 @@ void SoundPlayer::runCloser()
 
 SoundPlayer::~SoundPlayer()
 {
+    if (m_opener.joinable())
+        m_opener.join();
+    for (const std::string& line : m_openLog)
+        devLog(line);
     if (m_closer.joinable()) {
         {
             std::lock_guard lock(m_deviceMutex);
@@ -207,6 +265,7 @@ void SoundPlayer::logOnce(std::set<std::string>& seen, const std::string& key, c
 
 bool SoundPlayer::load(const std::string& id, const std::string& path)
 {
+    openNow();
     std::lock_guard lock(m_deviceMutex);
     m_known.insert(id);
     if (m_decoder)
@@ -226,8 +285,21 @@ bool SoundPlayer::load(const std::string& id, const std::string& path)
 
 void SoundPlayer::loadInBackground(const std::string& id, const std::string& path)
 {
-    std::lock_guard lock(m_deviceMutex);
     m_known.insert(id);
+    startOpening();
+    {
+        std::lock_guard lock(m_openingMutex);
+        if (m_opening) {
+            m_loadsWhileOpening.emplace_back(id, path);
+            return;
+        }
+    }
+    loadInBackgroundOpen(id, path);
+}
+
+void SoundPlayer::loadInBackgroundOpen(const std::string& id, const std::string& path)
+{
+    std::lock_guard lock(m_deviceMutex);
     if (auto it = m_chunks.find(id); it != m_chunks.end()) {
         mixer().FreeChunk(it->second);
         m_chunks.erase(it);
@@ -265,6 +337,7 @@ void SoundPlayer::adoptDecoded(const std::string* id) const
 
 bool SoundPlayer::isLoaded(const std::string& id) const
 {
+    openNow();
     std::lock_guard lock(m_deviceMutex);
     adoptDecoded(&id);
     return m_chunks.count(id) != 0;
@@ -272,6 +345,7 @@ bool SoundPlayer::isLoaded(const std::string& id) const
 
 double SoundPlayer::durationSeconds(const std::string& id) const
 {
+    openNow();
     std::lock_guard lock(m_deviceMutex);
     adoptDecoded(&id);
     auto it = m_chunks.find(id);
@@ -300,6 +374,7 @@ void SoundPlayer::play(const std::string& id, double volume)
     if (m_history.size() > kHistoryLimit)
         m_history.erase(m_history.begin(), m_history.begin() + std::ptrdiff_t(m_history.size() - kHistoryLimit));
 
+    openNow();
     std::lock_guard lock(m_deviceMutex);
     adoptDecoded(&id);
     auto it = m_chunks.find(id);
@@ -327,6 +402,9 @@ void SoundPlayer::setMuted(bool muted)
 
 void SoundPlayer::stopAll()
 {
+    if (!m_openStarted)
+        return; // never opened: nothing plays
+    openNow();
     std::lock_guard lock(m_deviceMutex);
     if (m_open)
         mixer().HaltChannel(-1);

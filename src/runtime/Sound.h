@@ -7,6 +7,11 @@
 // decodes (or waits for) it, so it still sounds. The device's buffer is short, which keeps both
 // the delay before an effect starts and the close at exit short.
 //
+// The device is opened when the first effect is loaded or played, not with the player: loading
+// SDL_mixer with its decoders (some sixty shared libraries) and opening the device take about 10 ms.
+// Effects registered with loadInBackground before then have it opened on a thread of its own, so
+// the app's thread goes on building its first screen meanwhile; anything else waits for the open.
+//
 // An open device keeps a thread waking for every buffer, even paused and silent (about 170 times a
 // second). So the device is closed once nothing has played for a moment, by a timer of the player's
 // own (the close waits out the device's buffers, which the app's thread should not), and opened
@@ -63,7 +68,11 @@ public:
     void setMuted(bool muted);
     bool muted() const { return m_muted; }
     void stopAll();
-    bool hasAudioDevice() const { return m_usable; }
+    bool hasAudioDevice() const
+    {
+        openNow();
+        return m_usable;
+    }
     // Whether the device is open at the moment (it closes while nothing plays).
     bool deviceOpen() const;
     // The mixer channels playing now, none while the device is closed. Asked under the player's
@@ -92,7 +101,12 @@ public:
     static constexpr int kBufferFrames = 256;
 
 private:
-    void open();
+    void open(); // on the opener thread, or on the caller's in the browser build
+    // Starts opening the device in the background, once; the app's thread only.
+    void startOpening() const;
+    // Waits for the opening (starting it first) and logs what it had to say; the app's thread only.
+    void openNow() const;
+    void loadInBackgroundOpen(const std::string& id, const std::string& path);
     bool ensureOpenLocked(); // opens the device again after an idle close; false when it cannot
     bool closeIfSilentLocked();
     double secondsOf(const Mix_Chunk* chunk) const; // how long the device plays it
@@ -129,6 +143,17 @@ private:
     std::set<std::string> m_loggedIds;
     std::vector<Played> m_history;
     std::unique_ptr<SoundDecoder> m_decoder; // made by the first loadInBackground
+
+    // The opening: whether this player opens a device at all, and whether it started. While the
+    // opener runs, background loads wait in m_loadsWhileOpening (under m_openingMutex), and the
+    // lines it would log wait in m_openLog, so that the log's sinks only hear the app's thread.
+    bool m_wantsDevice = false;
+    mutable bool m_openStarted = false;
+    mutable std::thread m_opener;
+    mutable std::mutex m_openingMutex;
+    bool m_opening = false;
+    std::vector<std::pair<std::string, std::string>> m_loadsWhileOpening;
+    mutable std::vector<std::string> m_openLog;
 };
 
 } // namespace rt

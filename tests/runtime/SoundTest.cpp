@@ -2,6 +2,7 @@
 // audio driver the test registration selects.
 #include "LogCapture.h"
 #include "ScopedEnv.h"
+#include "runtime/Log.h"
 #include "runtime/Sound.h"
 #include "app/qzSoundTable.h"
 
@@ -191,6 +192,49 @@ TEST(SoundPlayer, WithoutAnAudioDeviceEverythingIsSilent)
         EXPECT_EQ(player.history()[0].id, "touch");
     }
     EXPECT_EQ(log.count("sound:"), 1u) << "one line for the missing device, none per file";
+}
+
+// The device opens with the first effect, in the background for background loads: whenever the
+// opening ends, the effects asked for meanwhile sound, the last load of an id wins, and what the
+// opening logs reaches the log's sinks on the app's thread.
+TEST(SoundPlayer, TheDeviceOpensWithTheFirstEffectAndBackgroundLoadsWaitForItInOrder)
+{
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "no-such-audio-driver");
+        std::vector<std::string> lines;
+        const std::thread::id caller = std::this_thread::get_id();
+        bool otherThread = false;
+        const int sink = rt::addLogSink([&](std::string_view line) {
+            lines.emplace_back(line);
+            otherThread |= std::this_thread::get_id() != caller;
+        });
+        {
+            rt::SoundPlayer player;
+            for (auto& sound : qz::kSoundTable)
+                player.loadInBackground(std::string(sound.id), std::string(sound.file));
+        }
+        rt::removeLogSink(sink);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("sound: no audio device"), std::string::npos) << lines[0];
+        EXPECT_FALSE(otherThread);
+    }
+
+    LogCapture log;
+    rt::SoundPlayer reference;
+    ASSERT_TRUE(reference.load("bell", "sfx/bell.mp3"));
+    for (int round = 0; round < 5; ++round) {
+        rt::SoundPlayer player;
+        EXPECT_FALSE(player.deviceOpen()) << "nothing asked for an effect yet";
+        EXPECT_TRUE(player.playingChannels().empty());
+        player.loadInBackground("fx", "sfx/touch.mp3");
+        player.loadInBackground("fx", "sfx/bell.mp3");
+        player.loadInBackground("touch", "sfx/touch.mp3");
+        EXPECT_DOUBLE_EQ(player.durationSeconds("fx"), reference.durationSeconds("bell"));
+        player.play("touch");
+        EXPECT_EQ(player.playingChannels().size(), 1u);
+        player.stopAll();
+    }
+    EXPECT_EQ(log.count("sound:"), 0u);
 }
 
 TEST(SoundPlayer, RecordsVolumesClampedToTheUnitRange)
