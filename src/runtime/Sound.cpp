@@ -18,12 +18,14 @@ namespace {
 // Enough for a burst of effects (a strum over bubbles over a wave) without cutting any off.
 constexpr int kChannels = 16;
 
+#if !defined(__EMSCRIPTEN__)
 // One opening at a time in the process: SDL's audio subsystem is not started from two threads at once.
 std::mutex& openingSequenceMutex()
 {
     static auto* mutex = new std::mutex;
     return *mutex;
 }
+#endif
 
 std::mutex& mixerMutex()
 {
