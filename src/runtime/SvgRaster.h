@@ -10,6 +10,7 @@
 #include <compare>
 #include <optional>
 #include <string>
+#include <tuple>
 
 struct SDL_Surface;
 
@@ -23,7 +24,12 @@ struct SvgRasterKey {
     int width = 0, height = 0;
     // The viewBox stretched onto the whole size (SvgStretch.h); else the art fitted into it.
     bool stretched = false;
-    auto operator<=>(const SvgRasterKey&) const = default;
+    bool operator==(const SvgRasterKey&) const = default;
+    // By hand: the browser build's standard library has no three-way comparison of strings.
+    bool operator<(const SvgRasterKey& other) const
+    {
+        return std::tie(source, width, height, stretched) < std::tie(other.source, other.width, other.height, other.stretched);
+    }
 };
 
 struct SvgRaster {
