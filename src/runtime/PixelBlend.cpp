@@ -6,6 +6,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight pixels at a time where the processor has AVX2 (chosen when the program runs; the build
+// targets plain x86-64): the same arithmetic in wider registers.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QZ_AVX2_BLENDS 1
+#include <immintrin.h>
+#endif
 
 namespace rt {
 
@@ -213,6 +219,59 @@ Rgba blendedBoxColour(Rgba under, Rgba c)
 
 namespace {
 
+#if defined(QZ_AVX2_BLENDS)
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+__attribute__((target("avx2"))) inline __m256i div255x8(__m256i x)
+{
+    const __m256i one = _mm256_set1_epi16(1);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i modulateBlendLanes(__m256i s, __m256i d, __m256i mods)
+{
+    const __m256i full = _mm256_set1_epi16(255);
+    s = div255x8(_mm256_mullo_epi16(s, mods));
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    s = div255x8(_mm256_mullo_epi16(s, a));
+    return _mm256_add_epi16(s, div255x8(_mm256_mullo_epi16(_mm256_sub_epi16(full, a), d)));
+}
+
+// The modulate-and-blend row of modulateBlend4, eight pixels at a time, with its reuse of a run's
+// result; how many pixels it did (a multiple of eight).
+__attribute__((target("avx2"))) int modulateBlendAvx2(const uint32_t* s, uint32_t* d, int n, Rgba m)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mods = _mm256_set_epi16(short(m.a), short(m.r), short(m.g), short(m.b), short(m.a), short(m.r), short(m.g), short(m.b),
+        short(m.a), short(m.r), short(m.g), short(m.b), short(m.a), short(m.r), short(m.g), short(m.b));
+    const __m256i alphaBytes = _mm256_set1_epi32(int(0xFF000000));
+    const __m256i colourBytes = _mm256_set1_epi32(0x00FFFFFF);
+    __m256i lastSource = zero, lastTarget = zero, lastResult = zero;
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(v, alphaBytes), zero)) == -1)
+            continue; // all transparent: the target stays
+        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(v, lastSource), _mm256_cmpeq_epi32(under, lastTarget))) != -1) {
+            lastSource = v;
+            lastTarget = under;
+            const __m256i lo = modulateBlendLanes(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi8(under, zero), mods);
+            const __m256i hi = modulateBlendLanes(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi8(under, zero), mods);
+            lastResult = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colourBytes);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), lastResult);
+    }
+    return x;
+}
+
+#endif
+
 // How a row of source pixels goes onto the target.
 enum class RowKind {
     Blend, // blended without mods: SDL's MMX per-pixel alpha blitter
@@ -252,6 +311,10 @@ void drawRow(const uint32_t* s, uint32_t* d, int n, Rgba m, RowKind kind)
             d[x] = blendPixel(s[x], d[x]);
         break;
     case RowKind::ModulateBlend: {
+#if defined(QZ_AVX2_BLENDS)
+        if (hasAvx2())
+            x = modulateBlendAvx2(s, d, n, m);
+#endif
 #if defined(__SSE2__)
         // A faded page over a plain colour is mostly runs of one source and one target
         // colour: four pixels like the four before them blend to what those gave.
