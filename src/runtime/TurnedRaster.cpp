@@ -27,10 +27,12 @@ bool isTopLeft(Point2 a, Point2 b, bool clockwise)
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
-// One triangle as SDL_SW_BlitTriangle walks it: `visit(x, y, texelX, texelY)` for every pixel it
-// covers, in target pixels. False when SDL's own arithmetic would overflow (then its result is
-// not one this code can promise to repeat).
-template <class Visit> bool walkTriangle(Point2 d0, Point2 d1, Point2 d2, Point2 s0, Point2 s1, Point2 s2, Visit&& visit)
+// One triangle as SDL_SW_BlitTriangle walks it: for each row of pixels it covers, `run(x, y,
+// length)` gives where the texels of that run go, and they are written there. False when SDL's
+// own arithmetic would overflow (then its result is not one this code can promise to repeat), or
+// `run` refuses.
+template <class Run>
+bool walkTriangle(Point2 d0, Point2 d1, Point2 d2, Point2 s0, Point2 s1, Point2 s2, const PixelSource& texture, Run&& run)
 {
     int area = crossProduct(d0, d1, d2.x, d2.y);
     if (area == 0)
@@ -82,43 +84,50 @@ template <class Visit> bool walkTriangle(Point2 d0, Point2 d1, Point2 d2, Point2
     auto advance = [area](int64_t& q, int64_t& r, const Step& step) {
         q += step.quotient;
         r += step.remainder;
-        if (r >= area) {
-            r -= area;
-            ++q;
-        } else if (r < 0) {
-            r += area;
-            --q;
-        }
+        // Without branches: which way the remainder leaves its range is as good as random.
+        const int64_t carry = int64_t(r >= area) - int64_t(r < 0);
+        q += carry;
+        r -= carry * area;
     };
+    const uint32_t* const texels = texture.pixels;
+    const size_t pitch = size_t(texture.pitch);
     for (int y = 0; y < rectH; ++y) {
         int w0 = w0Row, w1 = w1Row, w2 = w2Row;
-        bool started = false;
-        int64_t qx = 0, rx = 0, qy = 0, ry = 0;
-        for (int x = 0; x < rectW; ++x) {
-            if (w0 + bias0 >= 0 && w1 + bias1 >= 0 && w2 + bias2 >= 0) {
-                if (!started) {
-                    const int64_t nx = int64_t(w0) * s2s0x + int64_t(w1) * s2s1x + s2AreaX;
-                    const int64_t ny = int64_t(w0) * s2s0y + int64_t(w1) * s2s1y + s2AreaY;
-                    if (nx < 0 || ny < 0)
-                        return false;
-                    qx = nx / area, rx = nx % area, qy = ny / area, ry = ny % area;
-                    started = true;
-                }
-                visit(rectX + x, rectY + y, int(qx), int(qy));
-            } else if (started) {
-                break; // a triangle's row is one run
-            }
-            w0 += d2d1y;
-            w1 += d0d2y;
-            w2 += d1d0y;
-            if (started) {
-                advance(qx, rx, stepTexelX);
-                advance(qy, ry, stepTexelY);
-            }
-        }
         w0Row += d1d2x;
         w1Row += d2d0x;
         w2Row += d0d1x;
+        // A triangle's row is one run: where it starts, and how long it is.
+        int x = 0;
+        while (x < rectW && !(w0 + bias0 >= 0 && w1 + bias1 >= 0 && w2 + bias2 >= 0)) {
+            w0 += d2d1y;
+            w1 += d0d2y;
+            w2 += d1d0y;
+            ++x;
+        }
+        if (x == rectW)
+            continue;
+        const int64_t nx = int64_t(w0) * s2s0x + int64_t(w1) * s2s1x + s2AreaX;
+        const int64_t ny = int64_t(w0) * s2s0y + int64_t(w1) * s2s1y + s2AreaY;
+        if (nx < 0 || ny < 0)
+            return false;
+        const int start = x;
+        while (x < rectW && w0 + bias0 >= 0 && w1 + bias1 >= 0 && w2 + bias2 >= 0) {
+            w0 += d2d1y;
+            w1 += d0d2y;
+            w2 += d1d0y;
+            ++x;
+        }
+        uint32_t* out = run(rectX + start, rectY + y, x - start);
+        if (!out)
+            return false;
+        int64_t qx = nx / area, rx = nx % area, qy = ny / area, ry = ny % area;
+        for (int i = 0; i < x - start; ++i) {
+            if (uint64_t(qx) >= uint64_t(texture.width) || uint64_t(qy) >= uint64_t(texture.height))
+                return false;
+            out[i] = texels[size_t(qy) * pitch + size_t(qx)];
+            advance(qx, rx, stepTexelX);
+            advance(qy, ry, stepTexelY);
+        }
     }
     return true;
 }
@@ -184,21 +193,23 @@ std::shared_ptr<TurnedRaster> TurnedRaster::gather(const TurnedCorners& c, const
     out->width = right;
     out->height = bottom;
     out->pixels.assign(size_t(right) * size_t(bottom), 0);
-    std::vector<uint8_t> covered(out->pixels.size(), 0);
-    bool twice = false, outside = false;
-    auto visit = [&](int x, int y, int tx, int ty) {
-        if (x < 0 || y < 0 || x >= right || y >= bottom || tx < 0 || ty < 0 || tx >= texture.width || ty >= texture.height) {
-            outside = true;
-            return;
-        }
-        const size_t at = size_t(y) * size_t(right) + size_t(x);
-        twice |= covered[at] != 0;
-        covered[at] = 1;
-        out->pixels[at] = texture.pixels[size_t(ty) * size_t(texture.pitch) + size_t(tx)];
+    // The rows of the first triangle, to see that the second covers none of their pixels again.
+    std::vector<std::pair<int, int>> firstRuns(size_t(bottom), { 0, 0 });
+    bool second = false;
+    auto run = [&](int x, int y, int length) -> uint32_t* {
+        if (x < 0 || y < 0 || x + length > right || y >= bottom)
+            return nullptr;
+        auto& first = firstRuns[size_t(y)];
+        if (!second)
+            first = { x, x + length };
+        else if (x < first.second && first.first < x + length)
+            return nullptr; // SDL would blend these pixels twice
+        return out->pixels.data() + size_t(y) * size_t(right) + size_t(x);
     };
     // The order of SDL_RenderGeometry's indices { 0, 1, 2, 0, 2, 3 }.
-    if (!walkTriangle(d[0], d[1], d[2], s[0], s[1], s[2], visit) || !walkTriangle(d[0], d[2], d[3], s[0], s[2], s[3], visit) || twice
-        || outside) {
+    const bool walked = walkTriangle(d[0], d[1], d[2], s[0], s[1], s[2], texture, run)
+        && (second = true, walkTriangle(d[0], d[2], d[3], s[0], s[2], s[3], texture, run));
+    if (!walked) {
         out->pixels.clear();
         out->width = out->height = 0;
         return out;
