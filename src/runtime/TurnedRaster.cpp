@@ -167,7 +167,7 @@ bool TurnedRaster::isFor(const TurnedCorners& c, int textureW, int textureH) con
     return true;
 }
 
-std::shared_ptr<TurnedRaster> TurnedRaster::gather(const TurnedCorners& c, const PixelSource& texture)
+std::shared_ptr<TurnedRaster> TurnedRaster::gather(const TurnedCorners& c, const PixelSource& texture, int minPixels)
 {
     auto out = std::make_shared<TurnedRaster>();
     const int l = c.left(), t = c.top();
@@ -188,7 +188,7 @@ std::shared_ptr<TurnedRaster> TurnedRaster::gather(const TurnedCorners& c, const
         bottom = std::max(bottom, out->shape[2 * i + 1]);
     }
     constexpr int kMaxPixels = 4096 * 4096;
-    if (right <= 0 || bottom <= 0 || int64_t(right) * bottom > kMaxPixels)
+    if (right <= 0 || bottom <= 0 || int64_t(right) * bottom > kMaxPixels || int64_t(right) * bottom < minPixels)
         return out; // not gathered
     out->width = right;
     out->height = bottom;
@@ -241,7 +241,7 @@ void TurnedRaster::draw(const PixelTarget& target, const TurnedCorners& corners,
     }
 }
 
-const TurnedRaster& TurnedRasters::get(const TurnedCorners& corners, const PixelSource& texture)
+const TurnedRaster& TurnedRasters::get(const TurnedCorners& corners, const PixelSource& texture, int minPixels)
 {
     ++m_uses;
     for (auto& r : m_rasters)
@@ -252,7 +252,7 @@ const TurnedRaster& TurnedRasters::get(const TurnedCorners& corners, const Pixel
     if (m_rasters.size() >= kKept)
         m_rasters.erase(std::min_element(m_rasters.begin(), m_rasters.end(),
             [](const auto& a, const auto& b) { return a->lastUsed < b->lastUsed; }));
-    m_rasters.push_back(TurnedRaster::gather(corners, texture));
+    m_rasters.push_back(TurnedRaster::gather(corners, texture, minPixels));
     m_rasters.back()->lastUsed = m_uses;
     return *m_rasters.back();
 }

@@ -29,6 +29,10 @@ struct TurnedCorners {
 };
 
 struct TurnedRaster {
+    // Smaller turned art is left to SDL: its divisions cost little there, and a picture for each
+    // pattern of its corners would cost memory on a screen with many of them (the map's stars).
+    static constexpr int kMinPixels = 10000;
+
     // What the picture was gathered for: the corners relative to their left and top, and the
     // raster's size.
     int shape[8] = {};
@@ -43,7 +47,8 @@ struct TurnedRaster {
     bool isFor(const TurnedCorners& corners, int textureW, int textureH) const;
     // The texels SDL's triangle blitter puts on each pixel for these corners (an empty picture
     // when they cover nothing), or a raster that is not `gathered`.
-    static std::shared_ptr<TurnedRaster> gather(const TurnedCorners& corners, const PixelSource& texture);
+    // A picture of fewer than `minPixels` pixels is not gathered.
+    static std::shared_ptr<TurnedRaster> gather(const TurnedCorners& corners, const PixelSource& texture, int minPixels = kMinPixels);
     // Draws it where the corners are (clipped to the target), with the colour and alpha mod that
     // SDL_RenderGeometry would take from the vertices: transparent parts are skipped, opaque ones
     // at full alpha copied, the rest blended as the triangle blitter blends.
@@ -56,7 +61,7 @@ class TurnedRasters {
 public:
     static constexpr size_t kKept = 4;
     // The picture for these corners, gathered from `texture` when there is none yet.
-    const TurnedRaster& get(const TurnedCorners& corners, const PixelSource& texture);
+    const TurnedRaster& get(const TurnedCorners& corners, const PixelSource& texture, int minPixels = TurnedRaster::kMinPixels);
     size_t size() const { return m_rasters.size(); }
 
 private:

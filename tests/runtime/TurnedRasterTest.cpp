@@ -82,7 +82,7 @@ TEST(TurnedRaster, DrawsTheBitsOfSdlsTriangleBlitter)
         ASSERT_TRUE(corners.has_value());
         TurnedRasters rasters;
         const PixelSource source { static_cast<const uint32_t*>(texture->pixels), texture->pitch / 4, texture->w, texture->h };
-        const TurnedRaster& turned = rasters.get(*corners, source);
+        const TurnedRaster& turned = rasters.get(*corners, source, 0);
         ASSERT_TRUE(turned.gathered);
         turned.draw({ static_cast<uint32_t*>(ours->pixels), ours->pitch / 4, ours->w, ours->h }, *corners,
             { c.mod.r, c.mod.g, c.mod.b, c.mod.a });
@@ -96,9 +96,11 @@ TEST(TurnedRaster, DrawsTheBitsOfSdlsTriangleBlitter)
             moved.x[i] += 3;
             moved.y[i] -= 2;
         }
-        EXPECT_EQ(&rasters.get(moved, source), &turned);
+        EXPECT_EQ(&rasters.get(moved, source, 0), &turned);
         moved.x[0] += 1;
-        EXPECT_NE(&rasters.get(moved, source), &turned);
+        EXPECT_NE(&rasters.get(moved, source, 0), &turned);
+        // Art this small is left to SDL by default (the map's stars).
+        EXPECT_FALSE(TurnedRaster::gather(*corners, source)->gathered);
         EXPECT_EQ(rasters.size(), 2u);
 
         SDL_DestroyTexture(t);
