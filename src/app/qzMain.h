@@ -91,7 +91,7 @@ public:
     void removeAllGames();
     void createOnboard();
     // The pages' art rasterised ahead (RasterAhead.h): the onboarding while the content loads,
-    // the tutorial while what leads to it shows.
+    // the tutorial while the menu that offers it shows or its level's dot pulses.
     void prepareOnboardArt();
     void prepareTutorialArt();
     void removeOnboard() override;

@@ -59,6 +59,8 @@ void qzMain::levelChosen(int level)
     // map's memory.
     if (cellNumber(getAppText("tutorial level", true)) == level)
         prepareTutorialArt();
+    else if (levelView(level).gameType == "waves")
+        qzGameWaves::prepareArt(*this); // the largest art of any round
 }
 
 void qzMain::gameTap(int level)
@@ -81,6 +83,7 @@ void qzMain::createLevel(bool skipTutorial)
         createTutorial(true);
         return;
     }
+    // A level started without the map (a preview of one level) has its round's art made here.
     if (levelView(s.CURRENT_LEVEL).gameType == "waves")
         qzGameWaves::prepareArt(*this);
     std::string tip = getLevelData(s.CURRENT_LEVEL, "tip before");

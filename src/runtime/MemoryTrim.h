@@ -6,5 +6,9 @@
 namespace rt {
 
 void giveBackFreedMemory();
+// Threads started from now on allocate from the heap the main thread uses, instead of arenas of
+// their own: what a worker allocates (a raster made ahead) and the main thread frees then goes
+// back into the one heap that giveBackFreedMemory trims best, not into an arena that keeps it.
+void shareOneHeap();
 
 } // namespace rt

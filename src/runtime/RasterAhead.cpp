@@ -1,6 +1,7 @@
 #include "RasterAhead.h"
 
 #include "DisplayObject.h"
+#include "MemoryTrim.h"
 #include "SvgImage.h"
 
 #include <SDL.h>
@@ -93,6 +94,8 @@ void RasterAhead::prepare(const SvgRasterKey& key)
         }
         it->second.askedFrame = m_frame;
         m_shared->queue.push_back(key);
+        if (m_started == 0)
+            shareOneHeap(); // rasters are made on the workers and freed on the main thread
         for (; m_started < m_workerCount; ++m_started)
             std::thread(work, m_shared).detach();
     }
