@@ -185,6 +185,22 @@ inline int coverage4(__m128i s)
 
 } // namespace
 
+void fillBox(const PixelTarget& t, PixelRect box, uint32_t pixel)
+{
+    const int x0 = std::max(box.x, 0), y0 = std::max(box.y, 0);
+    const int x1 = std::min(box.x + box.width, t.width), y1 = std::min(box.y + box.height, t.height);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = t.pixels + size_t(y) * size_t(t.pitch);
+        int x = x0;
+#if defined(__SSE2__)
+        const __m128i four = _mm_set1_epi32(int(pixel));
+        for (; x + 4 <= x1; x += 4)
+            store(row + x, four);
+#endif
+        std::fill(row + x, row + x1, pixel);
+    }
+}
+
 void blendBox(const PixelTarget& t, PixelRect box, Rgba c)
 {
     int x0 = std::max(box.x, 0), y0 = std::max(box.y, 0);
@@ -297,19 +313,30 @@ void drawRow(const uint32_t* s, uint32_t* d, int n, Rgba m, RowKind kind)
     const __m128i mods = _mm_set_epi16(short(m.a), short(m.r), short(m.g), short(m.b), short(m.a), short(m.r), short(m.g), short(m.b));
 #endif
     switch (kind) {
-    case RowKind::Blend:
+    case RowKind::Blend: {
 #if defined(__SSE2__)
+        // Translucent art over a plain colour (water over the round's background) is mostly
+        // runs of one source and one target colour, as with ModulateBlend below.
+        __m128i lastSource = _mm_setzero_si128(), lastTarget = _mm_setzero_si128(), lastResult = _mm_setzero_si128();
         for (; x + 4 <= n; x += 4) {
             __m128i v = load(s + x);
-            if (int c = coverage4(v); c == 2)
+            if (int c = coverage4(v); c == 2) {
                 store(d + x, v);
-            else if (c == 1)
-                store(d + x, blend4(v, load(d + x)));
+            } else if (c == 1) {
+                __m128i under = load(d + x);
+                if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(v, lastSource), _mm_cmpeq_epi32(under, lastTarget))) != 0xFFFF) {
+                    lastSource = v;
+                    lastTarget = under;
+                    lastResult = blend4(v, under);
+                }
+                store(d + x, lastResult);
+            }
         }
 #endif
         for (; x < n; ++x)
             d[x] = blendPixel(s[x], d[x]);
         break;
+    }
     case RowKind::ModulateBlend: {
 #if defined(QZ_AVX2_BLENDS)
         if (hasAvx2())

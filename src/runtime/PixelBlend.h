@@ -36,6 +36,9 @@ struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Writes `pixel` over the rectangle, clipped to the target, with ordinary stores: SDL's fill
+// streams past the cache, and the frame's blends then read those pixels back from memory.
+void fillBox(const PixelTarget& target, PixelRect box, uint32_t pixel);
 // Blends the colour (straight alpha, a < 255) over the rectangle, clipped to the target.
 void blendBox(const PixelTarget& target, PixelRect box, Rgba color);
 // The opaque colour that blendBox leaves on a pixel of the opaque colour `under`.

@@ -65,6 +65,7 @@ struct Renderer::Impl {
     bool geometryUnscaled = false; // no render scale or viewport offset moves SDL's vertices
     // The target's pixels when this frame can blend onto them directly, else no pixels.
     PixelTarget direct;
+    const SDL_PixelFormat* directFormat = nullptr; // of `direct`
     TextureCache cache;
     ShapeMaskCache masks;
     std::vector<SDL_Vertex> scratch;
@@ -116,6 +117,18 @@ struct Renderer::Impl {
             return;
         backdrop.clearPending = false;
         const Rgba c = backdrop.colour;
+        if (direct.pixels) {
+            SDL_RenderFlush(renderer);
+            const uint32_t pixel = SDL_MapRGB(directFormat, c.r, c.g, c.b);
+            int top = 0;
+            for (auto [from, to] : rowsFilledLater) {
+                if (from > top)
+                    rt::fillBox(direct, { 0, top, targetW, from - top }, pixel);
+                top = std::max(top, to);
+            }
+            rt::fillBox(direct, { 0, top, targetW, targetH - top }, pixel);
+            return;
+        }
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
         if (rowsFilledLater.empty()) {
             SDL_RenderClear(renderer);
@@ -283,7 +296,10 @@ struct Renderer::Impl {
         // The software renderer of a window draws into the window's surface.
         SDL_Surface* s = givenTarget ? givenTarget : window ? SDL_GetWindowSurface(window) : nullptr;
         if (s && s->format->format == SDL_PIXELFORMAT_RGB888 && s->w == targetW && s->h == targetH && !SDL_MUSTLOCK(s))
+        {
             direct = { static_cast<uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h };
+            directFormat = s->format;
+        }
 #endif
     }
 

@@ -182,5 +182,29 @@ TEST(PixelBlend, TranslucentBoxesMatchSdlsBlendedFill)
     }
 }
 
+TEST(PixelBlend, OpaqueBoxesMatchSdlsFill)
+{
+    const Rgba colours[] = { { 143, 211, 244, 255 }, { 0, 0, 0, 255 }, { 255, 255, 255, 255 } };
+    const PixelRect boxes[] = { { 0, 0, kW, kH }, { 3, 5, 21, 17 }, { -10, -10, 30, 100 }, { 50, 30, 100, 100 } };
+    for (const Rgba& c : colours) {
+        for (const PixelRect& box : boxes) {
+            SCOPED_TRACE(std::to_string(c.r) + " at " + std::to_string(box.x) + "," + std::to_string(box.y));
+            SDL_Surface* ours = randomSurface(SDL_PIXELFORMAT_RGB888, 3);
+            SDL_Surface* sdls = randomSurface(SDL_PIXELFORMAT_RGB888, 3);
+            fillBox(targetOf(ours), box, SDL_MapRGB(ours->format, c.r, c.g, c.b));
+            SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdls);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+            SDL_Rect rect { box.x, box.y, box.width, box.height };
+            SDL_RenderFillRect(r, &rect);
+            SDL_RenderFlush(r);
+            EXPECT_EQ(differingPixels(ours, sdls), 0);
+            SDL_DestroyRenderer(r);
+            SDL_FreeSurface(ours);
+            SDL_FreeSurface(sdls);
+        }
+    }
+}
+
 } // namespace
 } // namespace rt
