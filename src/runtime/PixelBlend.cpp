@@ -317,20 +317,25 @@ void drawRow(const uint32_t* s, uint32_t* d, int n, Rgba m, RowKind kind)
 #if defined(__SSE2__)
         // Translucent art over a plain colour (water over the round's background) is mostly
         // runs of one source and one target colour, as with ModulateBlend below.
-        __m128i lastSource = _mm_setzero_si128(), lastTarget = _mm_setzero_si128(), lastResult = _mm_setzero_si128();
+        // Four like the four before need no look at their alpha either.
+        __m128i lastSource = _mm_set1_epi32(0x01000000), lastTarget = _mm_setzero_si128();
+        __m128i lastResult = blend4(lastSource, lastTarget);
         for (; x + 4 <= n; x += 4) {
             __m128i v = load(s + x);
-            if (int c = coverage4(v); c == 2) {
-                store(d + x, v);
-            } else if (c == 1) {
-                __m128i under = load(d + x);
-                if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(v, lastSource), _mm_cmpeq_epi32(under, lastTarget))) != 0xFFFF) {
-                    lastSource = v;
-                    lastTarget = under;
-                    lastResult = blend4(v, under);
-                }
-                store(d + x, lastResult);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, lastSource)) != 0xFFFF) {
+                const int c = coverage4(v);
+                if (c == 2)
+                    store(d + x, v);
+                if (c != 1)
+                    continue;
+                lastSource = v;
+                lastTarget = load(d + x);
+                lastResult = blend4(v, lastTarget);
+            } else if (__m128i under = load(d + x); _mm_movemask_epi8(_mm_cmpeq_epi32(under, lastTarget)) != 0xFFFF) {
+                lastTarget = under;
+                lastResult = blend4(v, under);
             }
+            store(d + x, lastResult);
         }
 #endif
         for (; x < n; ++x)
