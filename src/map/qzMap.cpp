@@ -138,6 +138,9 @@ std::shared_ptr<rt::Clip> qzMap::createSegment(int level, const Level& info, boo
         name->setText(levelName);
 
     auto* dot = seg->partAs<rt::Clip>("dot");
+    // The dot pulses when it becomes current or is chosen: one raster of its resting size for
+    // every size of the pulse, not one made on each frame of it.
+    dot->rasterScale = info.major ? scale_major : scale_minor;
     dot->partAs<rt::TextField>("num")->setText(info.number);
     dot->part("asicon")->visible = info.assessment;
 
