@@ -39,8 +39,9 @@ int RasterAhead::defaultWorkers()
     if (!kHasThreads)
         return 0;
     // Two: the art of one screen is rasterised in about the time of the loading or page before it,
-    // and the frames themselves keep a core.
-    return std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, 2);
+    // and the frames themselves keep a core (one worker even on a single core: its rasters are
+    // made between the frames' work, and a frame that needs one still makes it itself).
+    return std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 2);
 }
 
 RasterAhead::RasterAhead(int workers) : m_workerCount(kHasThreads ? workers : 0) { }

@@ -74,6 +74,33 @@ TEST(RasterAhead, FramesShowTheSamePixelsAsRasterisedInTheFrame)
     }
 }
 
+// A part asked for under its scaled parent, and a page still hidden (the next one of a book),
+// are made at the sizes they are drawn at: the frames that show them take what was made.
+TEST(RasterAhead, PartsArePreparedUnderTheirParentsAndHiddenPagesToo)
+{
+    Stage stage(120, 100);
+    auto book = make<DisplayObject>("book");
+    book->scaleX = book->scaleY = 1.7;
+    book->x = 3;
+    auto page = make<DisplayObject>("page2");
+    page->visible = false;
+    auto picture = make<SvgImage>(kArt, 30, 20);
+    picture->scaleX = picture->scaleY = 0.8;
+    page->addChild(picture);
+    auto hiddenInside = make<SvgImage>(kArt, 10, 10);
+    hiddenInside->visible = false; // not shown on that page either
+    page->addChild(hiddenInside);
+    book->addChild(page);
+    stage.addChild(book);
+    stage.prepareArt(*page);
+    EXPECT_EQ(stage.rastersAhead().waitingCount(), 1u);
+    page->visible = true;
+    SoftwareTarget target(120, 100);
+    target.render(stage);
+    EXPECT_EQ(stage.rastersAhead().waitingCount(), 0u);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 1u);
+}
+
 TEST(RasterAhead, TakesWhatWasAskedForAtAnyWorkerCount)
 {
     const SvgRasterKey keys[] = { { kArt, 39, 26, false }, { kArt, 120, 100, true }, { "no/such/file.svg", 10, 10, false } };
