@@ -242,6 +242,9 @@ void qzMap::onAddedToStage()
         moveToStartPosition();
     }
     cullSegments();
+    // The dots, stars and tag of the segments in view are rasterised by the workers while this
+    // frame goes on, instead of one after another in its drawing.
+    main.stage().prepareArt(*this);
 }
 
 bool qzMap::clearMenuButton()
