@@ -13,6 +13,7 @@
 #include "runtime/Log.h"
 #include "runtime/Runtime.h"
 #include "runtime/Scheduler.h"
+#include "runtime/Sound.h"
 #include "runtime/Stage.h"
 
 #include <SDL.h>
@@ -105,6 +106,8 @@ int DesktopApp::run()
         if (m_frameTimes)
             m_frameTimes->add(frame, m_screenName ? m_screenName() : "", drawn, m_lastTickRealMs - tickStartMs,
                 drawnMs - m_lastTickRealMs, presentedMs - drawnMs);
+        if (frame == 0)
+            m_runtime.sound.openInBackground();
         if (afterFrame) {
             if (std::optional<int> code = afterFrame()) {
                 exitCode = *code;

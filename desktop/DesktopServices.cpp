@@ -32,6 +32,7 @@ DesktopServices::DesktopServices(const Options& options, int stageWidth, int sta
 {
     // The frame loop never waits for the disk: a first start's saves took a fifth of its first frame.
     m_storage.writeInBackground();
+    m_sound.openLater(); // DesktopApp opens it after its first frame
 }
 
 DesktopServices::~DesktopServices()

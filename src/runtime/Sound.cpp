@@ -288,10 +288,11 @@ bool SoundPlayer::load(const std::string& id, const std::string& path)
 void SoundPlayer::loadInBackground(const std::string& id, const std::string& path)
 {
     m_known.insert(id);
-    startOpening();
+    if (!m_openLater)
+        startOpening();
     {
         std::lock_guard lock(m_openingMutex);
-        if (m_opening) {
+        if (m_opening || (m_wantsDevice && !m_openStarted)) {
             m_loadsWhileOpening.emplace_back(id, path);
             return;
         }

@@ -49,6 +49,14 @@ public:
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
+    // From now on background loads wait, unopened, until openInBackground (or anything that needs
+    // the device) starts the opening: the launcher opens it once its first frame is shown, so the
+    // mixer's libraries are not loaded while that frame is made (a dlopen on another thread makes
+    // every thread the app starts meanwhile wait for it).
+    void openLater() { m_openLater = true; }
+    // Starts opening the device in the background, if it is not open or opening already.
+    void openInBackground() { startOpening(); }
+
     void setAssetsDirectory(std::string dir) { m_assetsDir = std::move(dir); }
     const std::string& assetsDirectory() const { return m_assetsDir; }
 
@@ -148,6 +156,7 @@ private:
     // opener runs, background loads wait in m_loadsWhileOpening (under m_openingMutex), and the
     // lines it would log wait in m_openLog, so that the log's sinks only hear the app's thread.
     bool m_wantsDevice = false;
+    bool m_openLater = false;
     mutable bool m_openStarted = false;
     mutable std::thread m_opener;
     mutable std::mutex m_openingMutex;

@@ -237,6 +237,30 @@ TEST(SoundPlayer, TheDeviceOpensWithTheFirstEffectAndBackgroundLoadsWaitForItInO
     EXPECT_EQ(log.count("sound:"), 0u);
 }
 
+// The launcher leaves the opening for after its first frame: background loads wait unopened until
+// it is started, or until something needs the device, and then sound as asked.
+TEST(SoundPlayer, AnOpeningLeftForLaterWaitsForItsStartOrForWhatNeedsTheDevice)
+{
+    LogCapture log;
+    rt::SoundPlayer reference;
+    ASSERT_TRUE(reference.load("bell", "sfx/bell.mp3"));
+    for (bool started : { false, true }) {
+        SCOPED_TRACE(started ? "opening started" : "the effect's play opens it");
+        rt::SoundPlayer player;
+        player.openLater();
+        player.loadInBackground("fx", "sfx/touch.mp3");
+        player.loadInBackground("fx", "sfx/bell.mp3");
+        EXPECT_FALSE(player.deviceOpen()) << "background loads alone do not open it";
+        if (started)
+            player.openInBackground();
+        player.play("fx");
+        EXPECT_EQ(player.playingChannels().size(), 1u);
+        EXPECT_DOUBLE_EQ(player.durationSeconds("fx"), reference.durationSeconds("bell"));
+        player.stopAll();
+    }
+    EXPECT_EQ(log.count("sound:"), 0u);
+}
+
 TEST(SoundPlayer, RecordsVolumesClampedToTheUnitRange)
 {
     rt::SoundPlayer player;
