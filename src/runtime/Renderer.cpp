@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "DrawList.h"
+#include "FrameBackdrop.h"
 #include "Log.h"
 #include "MemoryTrim.h"
 #include "PixelBlend.h"
@@ -88,133 +89,7 @@ struct Renderer::Impl {
     uint64_t turnedOverSinceTrim = 0;
     int framesSinceTrim = 0;
 
-    // What the frame has drawn so far, as far as a box over the whole target needs to know it:
-    // when `known`, every pixel outside `dirty` has the opaque colour `colour`. A translucent
-    // box over all (a message or a round fading in over the cleared stage, over the menu
-    // button) then blends only in `dirty`, and everywhere else becomes one opaque fill in the
-    // colour the blend gives there. Kept only while the frame's blends are our own (PixelBlend.h),
-    // whose arithmetic gives that colour; the clear waits until something else is drawn, so a
-    // box over all replaces it. Everything that writes pixels reports where first (wrote()).
-    struct Backdrop {
-        bool known = false;
-        Rgba colour;
-        SDL_Rect dirty { 0, 0, 0, 0 };
-        bool clearPending = false; // `colour` is still to be written over the whole target
-    } backdrop;
-
-    void startBackdrop(Rgba colour)
-    {
-        backdrop = { true, colour, { 0, 0, 0, 0 }, true };
-    }
-
-    // Rows of the target that an opaque box over the target's whole width writes later in the
-    // frame, sorted, apart: the clear leaves them out (the map's bands cover the stage).
-    std::vector<std::pair<int, int>> rowsFilledLater;
-
-    void flushClear()
-    {
-        if (!backdrop.clearPending)
-            return;
-        backdrop.clearPending = false;
-        const Rgba c = backdrop.colour;
-        if (direct.pixels) {
-            SDL_RenderFlush(renderer);
-            const uint32_t pixel = SDL_MapRGB(directFormat, c.r, c.g, c.b);
-            int top = 0;
-            for (auto [from, to] : rowsFilledLater) {
-                if (from > top)
-                    rt::fillBox(direct, { 0, top, targetW, from - top }, pixel);
-                top = std::max(top, to);
-            }
-            rt::fillBox(direct, { 0, top, targetW, targetH - top }, pixel);
-            return;
-        }
-        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
-        if (rowsFilledLater.empty()) {
-            SDL_RenderClear(renderer);
-            return;
-        }
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        int top = 0;
-        for (auto [from, to] : rowsFilledLater) {
-            if (from > top) {
-                const SDL_Rect gap { 0, top, targetW, from - top };
-                SDL_RenderFillRect(renderer, &gap);
-            }
-            top = std::max(top, to);
-        }
-        if (top < targetH) {
-            const SDL_Rect gap { 0, top, targetW, targetH - top };
-            SDL_RenderFillRect(renderer, &gap);
-        }
-    }
-
-    // Called before pixels inside `r` change.
-    void wrote(const SDL_Rect& r)
-    {
-        flushClear();
-        if (!backdrop.known || r.w <= 0 || r.h <= 0)
-            return;
-        const SDL_Rect all { 0, 0, targetW, targetH };
-        SDL_Rect onTarget;
-        if (SDL_IntersectRect(&r, &all, &onTarget))
-            SDL_UnionRect(&backdrop.dirty, &onTarget, &backdrop.dirty);
-    }
-
-    // The same for what SDL fills between vertices: nothing outside their box, widened by a
-    // pixel against its rounding.
-    void wroteBetween(const SDL_Vertex* v, size_t count)
-    {
-        if (count == 0)
-            return;
-        float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
-        for (size_t i = 0; i < count; ++i) {
-            const SDL_FPoint p = v[i].position;
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-                wrote({ 0, 0, targetW, targetH });
-                return;
-            }
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-        const int l = pixelEdge(std::floor(minX)) - 1, t = pixelEdge(std::floor(minY)) - 1;
-        wrote({ l, t, pixelEdge(std::ceil(maxX)) + 1 - l, pixelEdge(std::ceil(maxY)) + 1 - t });
-    }
-
-    // A box over every pixel of the target, while the backdrop is known: an opaque one becomes
-    // the backdrop; a translucent one blends only where the backdrop is not its one colour.
-    bool fillOverAll(const SDL_Rect& rect, Rgba c)
-    {
-        if (!direct.pixels || rect.x > 0 || rect.y > 0 || rect.x + rect.w < targetW || rect.y + rect.h < targetH)
-            return false;
-        if (c.a == 255) {
-            // Boxes before this one are under it: the clear it stands for writes every row.
-            rowsFilledLater.clear();
-            startBackdrop(c);
-            return true;
-        }
-        if (!backdrop.known)
-            return false;
-        const Rgba mixed = blendedBoxColour(backdrop.colour, c);
-        const SDL_Rect d = backdrop.dirty;
-        if (d.w <= 0 || d.h <= 0) {
-            startBackdrop(mixed);
-            return true;
-        }
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, mixed.r, mixed.g, mixed.b, 255);
-        const SDL_Rect around[4] = { { 0, 0, targetW, d.y }, { 0, d.y + d.h, targetW, targetH - d.y - d.h }, { 0, d.y, d.x, d.h },
-            { d.x + d.w, d.y, targetW - d.x - d.w, d.h } };
-        for (const SDL_Rect& part : around)
-            if (part.w > 0 && part.h > 0)
-                SDL_RenderFillRect(renderer, &part);
-        SDL_RenderFlush(renderer);
-        blendBox(direct, { d.x, d.y, d.w, d.h }, c);
-        backdrop.colour = mixed;
-        return true;
-    }
+    FrameBackdrop backdrop;
 
     // Opaque boxes overwrite without blending; translucent ones blend like the triangles did.
     void fillBox(const Rect& device, Rgba c)
@@ -223,9 +98,9 @@ struct Renderer::Impl {
         if (r <= l || b <= t)
             return;
         SDL_Rect rect { l, t, r - l, b - t };
-        if (offTarget(rect) || fillOverAll(rect, c))
+        if (offTarget(rect) || backdrop.fillOverAll(rect, c))
             return;
-        wrote(rect);
+        backdrop.wrote(rect);
         SDL_SetRenderDrawBlendMode(renderer, blendFor(c));
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         if (c.a != 255 && direct.pixels) {
@@ -247,7 +122,7 @@ struct Renderer::Impl {
             Point p = m.apply(points[i]);
             scratch[i] = { { float(p.x), float(p.y) }, { c.r, c.g, c.b, c.a }, { 0, 0 } };
         }
-        wroteBetween(scratch.data(), count);
+        backdrop.wroteBetween(scratch.data(), count);
         SDL_SetRenderDrawBlendMode(renderer, blendFor(c));
         SDL_RenderGeometry(renderer, nullptr, scratch.data(), int(count), nullptr, 0);
     }
@@ -335,7 +210,7 @@ struct Renderer::Impl {
             blitAt(texture, textureW, textureH, l, t, color, parts);
             return;
         }
-        wrote(dst);
+        backdrop.wrote(dst);
         const SDL_BlendMode mode = baseBlendMode(texture);
         const bool mayReplace = mode == SDL_BLENDMODE_BLEND && color.a == 255;
         const bool blend = !(parts && parts->wholeOpaque && mayReplace);
@@ -374,7 +249,7 @@ struct Renderer::Impl {
     // blending is done here, on the target's pixels, with SDL's own arithmetic (PixelBlend.h).
     void blitAt(SDL_Texture* texture, int textureW, int textureH, int x, int y, SDL_Color color, const RasterParts* parts)
     {
-        wrote({ x, y, textureW, textureH });
+        backdrop.wrote({ x, y, textureW, textureH });
         const SDL_BlendMode mode = baseBlendMode(texture);
         const bool mayReplace = mode == SDL_BLENDMODE_BLEND && color.a == 255;
         const RasterPart whole { 0, 0, textureW, textureH, parts && parts->wholeOpaque };
@@ -438,7 +313,7 @@ struct Renderer::Impl {
         const SDL_Rect dst { x0, y0, copy ? pixelEdge(right - left) : pixelEdge(right) - x0, copy ? pixelEdge(bottom - top) : pixelEdge(bottom) - y0 };
         if (dst.w <= 0 || dst.h <= 0 || offTarget(dst))
             return true;
-        wrote(dst);
+        backdrop.wrote(dst);
         SDL_RenderFlush(renderer);
         const void* pixels = nullptr;
         int pitch = 0;
@@ -469,7 +344,7 @@ struct Renderer::Impl {
             Point p = m.apply(corners[i]);
             v[i] = { { float(p.x), float(p.y) }, color, uv[i] };
         }
-        wroteBetween(v, 4);
+        backdrop.wroteBetween(v, 4);
         static const int indices[6] = { 0, 1, 2, 0, 2, 3 };
         SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
     }
@@ -501,7 +376,7 @@ struct Renderer::Impl {
         unlockTexture(entry.texture);
         if (!turned.gathered)
             return false;
-        wrote({ cut->left() + turned.offsetX, cut->top() + turned.offsetY, turned.width, turned.height });
+        backdrop.wrote({ cut->left() + turned.offsetX, cut->top() + turned.offsetY, turned.width, turned.height });
         SDL_RenderFlush(renderer);
         turned.draw(direct, *cut, { color.r, color.g, color.b, color.a });
         return true;
@@ -655,12 +530,13 @@ void Renderer::render(const Stage& stage)
     m_impl->targetW = w;
     m_impl->targetH = h;
     m_impl->findDirectTarget();
+    m_impl->backdrop.setTarget(m_impl->renderer, m_impl->direct, m_impl->directFormat, w, h);
     RasterAhead& ahead = stage.rastersAhead();
     m_impl->ahead = &ahead;
     ahead.dropHeld([this](const SvgRasterKey& key) { return m_impl->cache.holdsShared(key.source, Impl::cacheKeyOf(key)); });
     // Opaque boxes over the whole width, with where they come in the drawing order.
     std::vector<std::pair<size_t, std::pair<int, int>>> rowBoxes;
-    std::vector<std::pair<int, int>>& rows = m_impl->rowsFilledLater;
+    std::vector<std::pair<int, int>>& rows = m_impl->backdrop.rowsFilledLater();
     rows.clear();
     if (w > 0 && h > 0) {
         forEachDrawn(stage, [&](const DisplayObject& o, const Matrix& m, const ColorTransform& ct) {
@@ -683,15 +559,15 @@ void Renderer::render(const Stage& stage)
         if (at >= cover)
             rows.push_back(r);
     mergeRows(rows);
-    m_impl->backdrop = {};
+    m_impl->backdrop.reset();
     if (!covered) {
         uint32_t bg = stage.backgroundColor;
-        m_impl->startBackdrop({ uint8_t((bg >> 16) & 0xFF), uint8_t((bg >> 8) & 0xFF), uint8_t(bg & 0xFF), 255 });
+        m_impl->backdrop.start({ uint8_t((bg >> 16) & 0xFF), uint8_t((bg >> 8) & 0xFF), uint8_t(bg & 0xFF), 255 });
         if (!m_impl->direct.pixels)
-            m_impl->flushClear();
+            m_impl->backdrop.flushClear();
     }
     drawDisplayList(stage, *this, cover);
-    m_impl->flushClear();
+    m_impl->backdrop.flushClear();
     m_impl->ahead = nullptr;
     ahead.endFrame();
     m_impl->cache.endFrame();
@@ -746,7 +622,7 @@ void Renderer::fillTriangles(const Vertex* vertices, size_t count)
         const Vertex& v = vertices[i];
         out[i] = { { float(v.position.x), float(v.position.y) }, { v.color.r, v.color.g, v.color.b, v.color.a }, { 0, 0 } };
     }
-    m_impl->wroteBetween(out.data(), count);
+    m_impl->backdrop.wroteBetween(out.data(), count);
     SDL_SetRenderDrawBlendMode(m_impl->renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(m_impl->renderer, nullptr, out.data(), int(count - count % 3), nullptr, 0);
 }
