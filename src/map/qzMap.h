@@ -136,6 +136,8 @@ private:
     std::shared_ptr<rt::Tween> m_glide;
     std::shared_ptr<rt::Tween> m_scroll;
     double m_culledAtY = -1e300;
+    const rt::Clip* m_nextAbove = nullptr; // the nearest segments out of view, as last culled
+    const rt::Clip* m_nextBelow = nullptr;
     double m_clearedAtY = -1e300;
 };
 

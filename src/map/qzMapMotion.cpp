@@ -172,12 +172,32 @@ bool qzMap::cullSegments()
     const double top = (0 - y) / m_s - kCullMargin;
     const double bottom = (m_stageHeight - y) / m_s + kCullMargin;
     bool changed = false;
+    // The nearest segment out of view on either side: the next to come in when the map moves.
+    std::shared_ptr<rt::Clip> above, below;
     for (int level : m_shownLevels) {
-        rt::Clip* seg = m_levels[size_t(level)].segment.get();
+        const std::shared_ptr<rt::Clip>& seg = m_levels[size_t(level)].segment;
         const bool inView = seg->y + ySpacing >= top && seg->y <= bottom;
         changed = changed || seg->visible != inView;
         seg->visible = inView;
+        if (!inView && seg->y < top && (!above || seg->y > above->y))
+            above = seg;
+        if (!inView && seg->y > bottom && (!below || seg->y < below->y))
+            below = seg;
     }
+    // Their name and number are rendered ahead, in drawn frames with time to spare, so the
+    // frame a segment comes into view finds them made.
+    // Their art goes to the workers once, when they become the next.
+    std::vector<std::weak_ptr<const rt::DisplayObject>> next;
+    for (const auto& seg : { above, below }) {
+        if (!seg)
+            continue;
+        next.push_back(seg);
+        if (seg.get() != m_nextAbove && seg.get() != m_nextBelow)
+            main.stage().prepareArt(*seg);
+    }
+    m_nextAbove = above.get();
+    m_nextBelow = below.get();
+    main.stage().prepareTexts(std::move(next));
     return changed;
 }
 

@@ -514,6 +514,19 @@ void mergeRows(std::vector<std::pair<int, int>>& rows)
     rows.resize(n);
 }
 
+// Every text field of `root`'s subtree with its global matrix were `root` shown under `parent`:
+// the root's own visibility is left aside, its descendants' counts as in drawing.
+template <class Visit> void walkTexts(const DisplayObject& o, const Matrix& parent, bool isRoot, Visit& visit)
+{
+    if ((!isRoot && !o.visible) || o.alpha <= 0)
+        return;
+    const Matrix m = parent * o.localMatrix();
+    if (const auto* field = dynamic_cast<const TextField*>(&o))
+        visit(*field, m);
+    for (auto& c : o.children())
+        walkTexts(*c, m, false, visit);
+}
+
 } // namespace
 
 void Renderer::render(const Stage& stage)
@@ -570,6 +583,7 @@ void Renderer::render(const Stage& stage)
     m_impl->backdrop.flushClear();
     m_impl->ahead = nullptr;
     ahead.endFrame();
+    rasteriseTextsAhead(stage, m_impl->cache.rasterizations() == rasterisedBefore && m_impl->masks.rasterizations() == masksBefore);
     m_impl->cache.endFrame();
     m_impl->masks.endFrame();
     FontLibrary::endFrame();
@@ -585,6 +599,32 @@ void Renderer::render(const Stage& stage)
         impl.turnedOverSinceTrim = 0;
         impl.framesSinceTrim = 0;
         giveBackFreedMemory();
+    }
+}
+
+void Renderer::rasteriseTextsAhead(const Stage& stage, bool mayRasterise)
+{
+    // The texts already held are kept as if drawn; of the others, one is rasterised, and only
+    // when the frame rasterised nothing else, so a busy frame gets no busier. Which one and when
+    // follows from the frames drawn alone, never from the clock.
+    for (const std::weak_ptr<const DisplayObject>& weak : stage.textsAhead()) {
+        const std::shared_ptr<const DisplayObject> root = weak.lock();
+        if (!root || !root->parent())
+            continue;
+        auto visit = [&](const TextField& field, const Matrix& m) {
+            const int scaleKey = rasterScaleKey(field, m);
+            if (scaleKey <= 0)
+                return;
+            const RasterKey key { scaleKey, 0 };
+            const CachedTexture* held = m_impl->cache.held(field, field.version());
+            if (!(held && held->key == key) && !mayRasterise)
+                return;
+            if (!(held && held->key == key))
+                mayRasterise = false;
+            const double scale = scaleKey / kRasterScaleSteps;
+            m_impl->cache.get(field, field.version(), key, [&] { return field.renderSurface(scale); });
+        };
+        walkTexts(*root, root->parent()->globalMatrix(), true, visit);
     }
 }
 

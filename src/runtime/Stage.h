@@ -4,6 +4,7 @@
 #include "DisplayObject.h"
 
 #include <memory>
+#include <vector>
 
 namespace rt {
 
@@ -30,12 +31,19 @@ public:
     // The same, placed under `parent`.
     void prepareArt(const DisplayObject& root, const Matrix& parent) const;
 
+    // Subtrees hidden now that may show soon (the map's segments next to the view): the renderer
+    // rasterises their texts ahead, at most one a frame and only in drawn frames that rasterise
+    // nothing else, at the size they would be drawn at were the roots shown. Replaces the last list.
+    void prepareTexts(std::vector<std::weak_ptr<const DisplayObject>> roots) const { m_textsAhead = std::move(roots); }
+    const std::vector<std::weak_ptr<const DisplayObject>>& textsAhead() const { return m_textsAhead; }
+
     Rect contentBounds() const override { return { 0, 0, double(m_width), double(m_height) }; }
 
 private:
     int m_width;
     int m_height;
     mutable std::shared_ptr<RasterAhead> m_rastersAhead;
+    mutable std::vector<std::weak_ptr<const DisplayObject>> m_textsAhead;
 };
 
 } // namespace rt
