@@ -583,7 +583,9 @@ void Renderer::render(const Stage& stage)
     m_impl->backdrop.flushClear();
     m_impl->ahead = nullptr;
     ahead.endFrame();
-    rasteriseTextsAhead(stage, m_impl->cache.rasterizations() == rasterisedBefore && m_impl->masks.rasterizations() == masksBefore);
+    const bool listChanged = stage.takeTextsAheadChanged();
+    rasteriseTextsAhead(stage,
+        !listChanged && m_impl->cache.rasterizations() == rasterisedBefore && m_impl->masks.rasterizations() == masksBefore);
     m_impl->cache.endFrame();
     m_impl->masks.endFrame();
     FontLibrary::endFrame();

@@ -3,7 +3,9 @@
 // never scaled. Touches that hit nothing else hit the stage.
 #include "DisplayObject.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -34,8 +36,20 @@ public:
     // Subtrees hidden now that may show soon (the map's segments next to the view): the renderer
     // rasterises their texts ahead, at most one a frame and only in drawn frames that rasterise
     // nothing else, at the size they would be drawn at were the roots shown. Replaces the last list.
-    void prepareTexts(std::vector<std::weak_ptr<const DisplayObject>> roots) const { m_textsAhead = std::move(roots); }
+    // A frame in which the list changes (a segment came into view) rasterises none of them.
+    void prepareTexts(std::vector<std::weak_ptr<const DisplayObject>> roots) const
+    {
+        const bool same = roots.size() == m_textsAhead.size()
+            && std::equal(roots.begin(), roots.end(), m_textsAhead.begin(),
+                [](const auto& a, const auto& b) { return !a.owner_before(b) && !b.owner_before(a); });
+        if (same)
+            return;
+        m_textsAhead = std::move(roots);
+        m_textsAheadChanged = true;
+    }
     const std::vector<std::weak_ptr<const DisplayObject>>& textsAhead() const { return m_textsAhead; }
+    // Whether the list changed since the last call.
+    bool takeTextsAheadChanged() const { return std::exchange(m_textsAheadChanged, false); }
 
     Rect contentBounds() const override { return { 0, 0, double(m_width), double(m_height) }; }
 
@@ -44,6 +58,7 @@ private:
     int m_height;
     mutable std::shared_ptr<RasterAhead> m_rastersAhead;
     mutable std::vector<std::weak_ptr<const DisplayObject>> m_textsAhead;
+    mutable bool m_textsAheadChanged = false;
 };
 
 } // namespace rt
