@@ -1010,6 +1010,60 @@ TEST(RendererText, CacheFollowsTheFieldsLookAndScale)
     EXPECT_EQ(target.renderer->cachedTextureCount(), 0u);
 }
 
+// Hidden subtrees that may show soon (the map's segments next to the view) have their texts
+// rasterised ahead: none in the frame the list changes, one a frame, only in frames that rasterise
+// nothing of their own. Shown, they are drawn from those rasters, with the pixels of texts made then.
+TEST(RendererText, TextsAheadAreMadeOneAQuietFrameAndShowAsIfMadeThen)
+{
+    auto buildStage = [](Stage& stage) {
+        auto next = make<DisplayObject>();
+        next->x = 10;
+        next->y = 8;
+        next->scaleX = next->scaleY = 1.5;
+        auto first = redText("AB");
+        auto second = redText("CD");
+        second->y = 24;
+        next->addChild(first);
+        next->addChild(second);
+        next->visible = false;
+        stage.addChild(next);
+        return next;
+    };
+    Stage stage(160, 80);
+    auto next = buildStage(stage);
+    SoftwareTarget target(160, 80);
+    stage.prepareTexts({ next });
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 0u) << "the frame in which the list changed";
+
+    auto shown = redText("E");
+    shown->x = 120;
+    stage.addChild(shown);
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 1u) << "a frame that rasterised its own text";
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 2u);
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 3u);
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 3u) << "both made, nothing more";
+
+    next->visible = true;
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 3u) << "shown from the rasters made ahead";
+
+    Stage plain(160, 80);
+    buildStage(plain)->visible = true;
+    auto shownToo = redText("E");
+    shownToo->x = 120;
+    plain.addChild(shownToo);
+    SoftwareTarget reference(160, 80);
+    reference.render(plain);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 160; ++x)
+            ASSERT_EQ(target.pixel(x, y), reference.pixel(x, y)) << "at " << x << "," << y;
+}
+
 TEST(Screenshot, WritesTheStageAtItsSize)
 {
     Stage stage(24, 12);
