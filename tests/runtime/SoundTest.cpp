@@ -201,22 +201,15 @@ TEST(SoundPlayer, TheDeviceOpensWithTheFirstEffectAndBackgroundLoadsWaitForItInO
 {
     {
         ScopedEnv driver("SDL_AUDIODRIVER", "no-such-audio-driver");
-        std::vector<std::string> lines;
-        const std::thread::id caller = std::this_thread::get_id();
-        bool otherThread = false;
-        const int sink = rt::addLogSink([&](std::string_view line) {
-            lines.emplace_back(line);
-            otherThread |= std::this_thread::get_id() != caller;
-        });
+        LogCapture log;
         {
             rt::SoundPlayer player;
             for (auto& sound : qz::kSoundTable)
                 player.loadInBackground(std::string(sound.id), std::string(sound.file));
         }
-        rt::removeLogSink(sink);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("sound: no audio device"), std::string::npos) << lines[0];
-        EXPECT_FALSE(otherThread);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("sound: no audio device"), std::string::npos) << log.lines[0];
+        EXPECT_FALSE(log.fromAnotherThread);
     }
 
     LogCapture log;

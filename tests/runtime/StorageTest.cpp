@@ -1,4 +1,5 @@
 #include "InChild.h"
+#include "LogCapture.h"
 #include "ScopedEnv.h"
 #include "runtime/Log.h"
 #include "runtime/Storage.h"
@@ -328,23 +329,16 @@ TEST(StorageInBackground, AFailedWriteIsLoggedOnTheCallersThreadAndKeepsNoTempor
 {
     TempDir tmp;
     fs::create_directories(tmp.path() / "f.txt" / "inside");
-    std::vector<std::string> lines;
-    const std::thread::id caller = std::this_thread::get_id();
-    bool otherThread = false;
-    const int sink = rt::addLogSink([&](std::string_view line) {
-        lines.emplace_back(line);
-        otherThread |= std::this_thread::get_id() != caller;
-    });
+    qztest::LogCapture log;
     {
         rt::Storage storage(tmp.path().string());
         storage.writeInBackground();
         EXPECT_TRUE(storage.writeAtomic("f.txt", "over a directory")) << "queued; the failure comes later";
         ASSERT_TRUE(storage.writeAtomic("g.txt", "fine"));
     }
-    rt::removeLogSink(sink);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("rename failed for " + (tmp.path() / "f.txt").string()), std::string::npos) << lines[0];
-    EXPECT_FALSE(otherThread);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("rename failed for " + (tmp.path() / "f.txt").string()), std::string::npos) << log.lines[0];
+    EXPECT_FALSE(log.fromAnotherThread);
     EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string> { "f.txt", "g.txt" }));
     EXPECT_TRUE(fs::is_directory(tmp.path() / "f.txt"));
 }

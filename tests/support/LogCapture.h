@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace qztest {
@@ -16,6 +17,7 @@ public:
     LogCapture()
         : m_id(rt::addLogSink([this](std::string_view line) {
             lines.emplace_back(line);
+            fromAnotherThread |= std::this_thread::get_id() != m_thread;
             if (onLine)
                 onLine(line);
         }))
@@ -41,8 +43,11 @@ public:
 
     std::vector<std::string> lines;
     std::function<void(std::string_view)> onLine; // called with every line as it arrives
+    // Whether some line reached the log on a thread other than the one that made the capture.
+    bool fromAnotherThread = false;
 
 private:
+    std::thread::id m_thread = std::this_thread::get_id();
     int m_id;
 };
 
