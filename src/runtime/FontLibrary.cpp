@@ -3,9 +3,11 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace rt {
@@ -20,7 +22,7 @@ struct FontCache {
         TTF_Font* font = nullptr; // null: could not be opened
         uint64_t lastUsedFrame = 0;
     };
-    std::map<std::pair<std::string, int>, Open> fonts;
+    std::map<std::tuple<std::string, int, int>, Open> fonts; // by id, pixel size, outline
     uint64_t frame = 0;
     std::set<std::string> reported;
     bool initTried = false;
@@ -70,12 +72,12 @@ const std::string& FontLibrary::assetsDirectory()
     return c.fallbackDirectory;
 }
 
-TTF_Font* FontLibrary::font(const std::string& fontId, int pixelSize)
+TTF_Font* FontLibrary::font(const std::string& fontId, int pixelSize, int outline)
 {
     if (pixelSize <= 0)
         return nullptr;
     FontCache& c = cache();
-    auto key = std::make_pair(fontId, pixelSize);
+    auto key = std::make_tuple(fontId, pixelSize, std::max(outline, 0));
     if (auto it = c.fonts.find(key); it != c.fonts.end()) {
         it->second.lastUsedFrame = c.frame;
         return it->second.font;
@@ -93,6 +95,8 @@ TTF_Font* FontLibrary::font(const std::string& fontId, int pixelSize)
         font = TTF_OpenFont(path.c_str(), pixelSize);
         if (!font && c.reported.insert(path).second)
             devLog("text: cannot open font " + path + ": " + TTF_GetError() + "; its texts measure as empty");
+        if (font && outline > 0)
+            TTF_SetFontOutline(font, outline);
     }
     c.fonts[key] = { font, c.frame };
     return font;

@@ -445,7 +445,8 @@ SDL_Surface* TextField::renderSurface(double pixelScale) const
     layout();
     if (m_lines.empty() || !(pixelScale > 0))
         return nullptr;
-    TTF_Font* font = FontLibrary::font(m_font, int(std::lround(m_size * pixelScale)));
+    const int fontPixels = int(std::lround(m_size * pixelScale));
+    TTF_Font* font = FontLibrary::font(m_font, fontPixels);
     if (!font)
         return nullptr;
     Rect box = contentBounds();
@@ -466,13 +467,11 @@ SDL_Surface* TextField::renderSurface(double pixelScale) const
             // width agree with a line drawn in one piece.
             int x = int(std::lround(left)) + measureTextPixels(font, before);
             before += run.text;
-            if (m_outlineWidth > 0) {
-                // The font is shared: its outline is set for this run only.
-                int ring = std::max(2, int(std::lround(m_outlineWidth * pixelScale)));
-                TTF_SetFontOutline(font, ring);
+            int ring = std::max(2, int(std::lround(m_outlineWidth * pixelScale)));
+            TTF_Font* ringFont = m_outlineWidth > 0 ? FontLibrary::font(m_font, fontPixels, ring) : nullptr;
+            if (ringFont) {
                 SDL_Color ringColor { uint8_t(m_outlineColor >> 16), uint8_t(m_outlineColor >> 8), uint8_t(m_outlineColor), 255 };
-                SDL_Surface* outline = TTF_RenderUTF8_Blended(font, run.text.c_str(), ringColor);
-                TTF_SetFontOutline(font, 0);
+                SDL_Surface* outline = TTF_RenderUTF8_Blended(ringFont, run.text.c_str(), ringColor);
                 if (outline && outline->format->format != SDL_PIXELFORMAT_ARGB8888) {
                     SDL_Surface* converted = SDL_ConvertSurfaceFormat(outline, SDL_PIXELFORMAT_ARGB8888, 0);
                     SDL_FreeSurface(outline);

@@ -168,8 +168,11 @@ public:
     static void setAssetsDirectory(std::string dir);
     static const std::string& assetsDirectory();
     // "<assets>/fonts/<fontId>.ttf" at a pixel size, opened once and kept while it is used; null
-    // (logged once per file) when it cannot be opened. Valid until the next endFrame.
-    static _TTF_Font* font(const std::string& fontId, int pixelSize);
+    // (logged once per file) when it cannot be opened. Valid until the next endFrame. With an
+    // outline (in pixels), a face of its own that draws the glyphs' rings: setting an outline on
+    // a face empties its glyph cache, so rings and glyphs from one face would each be made anew
+    // for every text.
+    static _TTF_Font* font(const std::string& fontId, int pixelSize, int outline = 0);
     // Ends a drawn frame: closes the sizes not asked for in the last `maxIdleFrames` frames. Each
     // open size holds its own face, shaping tables and glyph cache (some 400 kB), and a run goes
     // through a dozen sizes that one screen or another uses.
