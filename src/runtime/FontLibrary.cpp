@@ -1,4 +1,5 @@
 #include "Log.h"
+#include "MappedFile.h"
 #include "TextField.h"
 
 #include <SDL_ttf.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -23,6 +25,10 @@ struct FontCache {
         uint64_t lastUsedFrame = 0;
     };
     std::map<std::tuple<std::string, int, int>, Open> fonts; // by id, pixel size, outline
+    // The font files by path, which the open faces read from memory: from a file, FreeType
+    // seeks and reads for every glyph it loads, a system call or two each. Freed only after
+    // every face is closed.
+    std::map<std::string, std::unique_ptr<MappedFile>> files;
     uint64_t frame = 0;
     std::set<std::string> reported;
     bool initTried = false;
@@ -41,6 +47,7 @@ struct FontCache {
             if (open.font)
                 TTF_CloseFont(open.font);
         fonts.clear();
+        files.clear();
     }
 };
 
@@ -92,7 +99,11 @@ TTF_Font* FontLibrary::font(const std::string& fontId, int pixelSize, int outlin
     TTF_Font* font = nullptr;
     std::string path = assetsDirectory() + "/fonts/" + fontId + ".ttf";
     if (c.initOk) {
-        font = TTF_OpenFont(path.c_str(), pixelSize);
+        std::unique_ptr<MappedFile>& file = c.files[path];
+        if (!file)
+            file = std::make_unique<MappedFile>(path);
+        SDL_RWops* source = *file ? SDL_RWFromConstMem(file->data(), int(file->size())) : nullptr;
+        font = source ? TTF_OpenFontRW(source, 1, pixelSize) : TTF_OpenFont(path.c_str(), pixelSize);
         if (!font && c.reported.insert(path).second)
             devLog("text: cannot open font " + path + ": " + TTF_GetError() + "; its texts measure as empty");
         if (font && outline > 0)
