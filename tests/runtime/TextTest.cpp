@@ -673,5 +673,61 @@ TEST(TextRenderTest, RunsDrawInTheirColoursAndLinesWhereTheyAreAligned)
     }
 }
 
+// A ring is drawn from a face of its own (setting an outline on a face empties its glyph cache):
+// neither face may take on the other's outline, whatever was drawn or measured before.
+TEST(TextRenderTest, RingedAndPlainTextsOfOneSizeDrawTheSameInAnyOrder)
+{
+    auto sameAs = [](const SDL_Surface* a, const SDL_Surface* b) {
+        if (a->w != b->w || a->h != b->h)
+            return false;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x)
+                if (pixel(a, x, y) != pixel(b, x, y))
+                    return false;
+        return true;
+    };
+    // A size no other test uses: the faces are opened here.
+    auto plain = field("Ring road", 23);
+    plain->setColor(0xFFFFFF);
+    auto ringed = field("Ring road", 23);
+    ringed->setColor(0xFFFFFF);
+    ringed->setOutline(0x102030, 2);
+
+    Surface ringedFirst(ringed->renderSurface(2));
+    Surface plainAfterRing(plain->renderSurface(2));
+    ASSERT_TRUE(ringedFirst && plainAfterRing);
+    EXPECT_GT(field("Ring road widens", 23)->textWidth(), plain->textWidth()) << "measuring between the draws";
+    Surface ringedAgain(ringed->renderSurface(2));
+    Surface plainAgain(plain->renderSurface(2));
+    ASSERT_TRUE(ringedAgain && plainAgain);
+    EXPECT_TRUE(sameAs(ringedFirst.get(), ringedAgain.get()));
+    EXPECT_TRUE(sameAs(plainAfterRing.get(), plainAgain.get()));
+
+    // The ring's colour shows around the glyphs, and only in the ringed text.
+    auto ringPixels = [](const SDL_Surface* s) {
+        int n = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                n += pixel(s, x, y) == 0xFF102030u;
+        return n;
+    };
+    EXPECT_GT(ringPixels(ringedFirst.get()), 50);
+    EXPECT_EQ(ringPixels(plainAfterRing.get()), 0);
+    // The ring is a stroke round the glyphs, not their shape again: it widens the ink on every side.
+    auto inkBox = [](const SDL_Surface* s) {
+        SDL_Rect box { s->w, s->h, -1, -1 }; // left, top, right, bottom
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (pixel(s, x, y) >> 24)
+                    box = { std::min(box.x, x), std::min(box.y, y), std::max(box.w, x), std::max(box.h, y) };
+        return box;
+    };
+    const SDL_Rect ring = inkBox(ringedFirst.get()), glyphs = inkBox(plainAfterRing.get());
+    EXPECT_LT(ring.x, glyphs.x);
+    EXPECT_LT(ring.y, glyphs.y);
+    EXPECT_GT(ring.w, glyphs.w);
+    EXPECT_GT(ring.h, glyphs.h);
+}
+
 } // namespace
 } // namespace rt
