@@ -1,6 +1,7 @@
 #include "SvgRaster.h"
 
 #include "DisplayObject.h"
+#include "RowUniformRaster.h"
 #include "SvgImage.h"
 #include "SvgStretch.h"
 
@@ -46,13 +47,19 @@ SvgRaster rasteriseSvg(const SvgRasterKey& key)
     SDL_Surface* s = nullptr;
     if (key.stretched) {
         std::optional<std::string> markup = stretchedSvg(isMarkup(src) ? src : readWholeFile(src), key.width, key.height);
-        if (markup)
-            s = loadSized(SDL_RWFromConstMem(markup->data(), int(markup->size())), 0, 0);
-        else
+        if (markup) {
+            s = rasteriseRowUniform(*markup, 0, 0);
+            if (!s)
+                s = loadSized(SDL_RWFromConstMem(markup->data(), int(markup->size())), 0, 0);
+        } else {
             SDL_SetError("no root <svg> element with a viewBox");
+        }
     } else {
-        SDL_RWops* rw = isMarkup(src) ? SDL_RWFromConstMem(src.data(), int(src.size())) : SDL_RWFromFile(src.c_str(), "rb");
-        s = loadSized(rw, key.width, key.height);
+        s = rasteriseRowUniform(isMarkup(src) ? src : readWholeFile(src), key.width, key.height);
+        if (!s) {
+            SDL_RWops* rw = isMarkup(src) ? SDL_RWFromConstMem(src.data(), int(src.size())) : SDL_RWFromFile(src.c_str(), "rb");
+            s = loadSized(rw, key.width, key.height);
+        }
     }
     SvgRaster out;
     if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {

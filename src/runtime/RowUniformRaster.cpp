@@ -1,0 +1,169 @@
+#include "RowUniformRaster.h"
+
+#include <SDL.h>
+#include <nanosvg.h>
+#include <nanosvgrast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+struct ImageDeleter {
+    void operator()(NSVGimage* image) const { nsvgDelete(image); }
+};
+struct RasterizerDeleter {
+    void operator()(NSVGrasterizer* r) const { nsvgDeleteRasterizer(r); }
+};
+
+constexpr unsigned kOpaque = 0xFFu << 24; // nanosvg's colours are 0xAABBGGRR
+// Beyond this a vertical edge's whole-pixel position would overflow nanosvg's fixed point.
+constexpr float kFarEdge = float(1 << 20);
+
+bool opaqueColour(unsigned colour) { return (colour & kOpaque) == kOpaque; }
+
+bool opaqueRowPaint(const NSVGshape& shape)
+{
+    if (shape.opacity != 1.0f)
+        return false;
+    if (shape.fill.type == NSVG_PAINT_COLOR)
+        return opaqueColour(shape.fill.color);
+    if (shape.fill.type != NSVG_PAINT_LINEAR_GRADIENT)
+        return false;
+    const NSVGgradient& g = *shape.fill.gradient;
+    // xform[1] multiplies the pixel's x in nanosvg's gradient lookup.
+    if (g.xform[1] != 0.0f || g.nstops < 2)
+        return false;
+    for (float t : g.xform)
+        if (!std::isfinite(t))
+            return false;
+    for (int i = 0; i < g.nstops; ++i)
+        if (!opaqueColour(g.stops[i].color))
+            return false;
+    return true;
+}
+
+struct Span {
+    float left = 0, right = 0; // x of the vertical edges, in the art's units
+};
+
+// A path that traces only the corners of one axis-aligned rectangle along its sides (vertical
+// and horizontal straight segments, as nanosvg stores a <rect>), so that flattened its only
+// edges that are not skipped are vertical ones at two x positions. Its sides must be at least a
+// pixel long at `scale`, so nanosvg's merging of nearby points never joins two corners.
+std::optional<Span> rectangleSides(const NSVGpath& path, float scale)
+{
+    if (path.npts < 4 || (path.npts - 1) % 3 != 0)
+        return std::nullopt;
+    const float* pts = path.pts;
+    float x0 = pts[0], x1 = pts[0], y0 = pts[1], y1 = pts[1];
+    for (int i = 0; i < path.npts; i += 3) {
+        x0 = std::min(x0, pts[i * 2]);
+        x1 = std::max(x1, pts[i * 2]);
+        y0 = std::min(y0, pts[i * 2 + 1]);
+        y1 = std::max(y1, pts[i * 2 + 1]);
+    }
+    if (!(x1 * scale - x0 * scale >= 1.0f) || !(y1 * scale - y0 * scale >= 1.0f))
+        return std::nullopt;
+    auto corner = [&](const float* p) { return (p[0] == x0 || p[0] == x1) && (p[1] == y0 || p[1] == y1); };
+    for (int i = 0; i + 3 < path.npts; i += 3) {
+        const float* p = &pts[i * 2];
+        const bool sameX = p[0] == p[2] && p[0] == p[4] && p[0] == p[6];
+        const bool sameY = p[1] == p[3] && p[1] == p[5] && p[1] == p[7];
+        // A side from corner to corner flattens to its end point; a loop back to where it began
+        // would flatten to points between, which could be merged into a corner.
+        const bool side = (sameX && p[1] != p[7]) || (sameY && p[0] != p[6]) || (sameX && sameY);
+        if (!side || !corner(p) || !corner(p + 6))
+            return std::nullopt;
+    }
+    // The rasteriser closes every path with a straight edge back to its start.
+    const float* last = &pts[(path.npts - 1) * 2];
+    if (last[0] != pts[0] && last[1] != pts[1])
+        return std::nullopt;
+    return Span { x0, x1 };
+}
+
+uint32_t argb(const unsigned char* rgba)
+{
+    return uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]);
+}
+
+} // namespace
+
+SDL_Surface* rasteriseRowUniform(std::string markup, int width, int height)
+{
+    // As IMG_LoadSizedSVG_RW parses and sizes it, float for float.
+    std::unique_ptr<NSVGimage, ImageDeleter> image(nsvgParse(markup.data(), "px", 96.0f));
+    if (!image || image->width <= 0.0f || image->height <= 0.0f)
+        return nullptr;
+    float scale = 1.0f;
+    if (width > 0 && height > 0) {
+        const float scaleX = float(width) / image->width;
+        const float scaleY = float(height) / image->height;
+        scale = scaleX < scaleY ? scaleX : scaleY;
+    } else if (width > 0) {
+        scale = float(width) / image->width;
+    } else if (height > 0) {
+        scale = float(height) / image->height;
+    }
+    const int w = int(SDL_ceilf(image->width * scale)), h = int(SDL_ceilf(image->height * scale));
+    constexpr int kStrip = 4, kEdgeStrip = 5; // see the columns taken below
+    if (w < 8 || h < 1)
+        return nullptr;
+
+    const NSVGshape* shape = image->shapes;
+    if (!shape || shape->next || !(shape->flags & NSVG_FLAGS_VISIBLE) || shape->stroke.type != NSVG_PAINT_NONE)
+        return nullptr;
+    if (!opaqueRowPaint(*shape) || !shape->paths || shape->paths->next)
+        return nullptr;
+    const std::optional<Span> sides = rectangleSides(*shape->paths, scale);
+    if (!sides)
+        return nullptr;
+    // The edges where the rasteriser puts them: the left one before the second column (so only
+    // the first may be partly covered), the right one in the last column or beyond.
+    const float left = sides->left * scale, right = sides->right * scale;
+    if (!(left < 1.0f && left > -kFarEdge && right >= float(w - 1) && right < kFarEdge))
+        return nullptr;
+
+    std::unique_ptr<NSVGrasterizer, RasterizerDeleter> rasterizer(nsvgCreateRasterizer());
+    if (!rasterizer)
+        return nullptr;
+    // Strips at whole-pixel offsets; in each, the pixels two away from a cut end (or at the
+    // raster's own end) are exact. The left strip gives columns 0-2, the right one the last three,
+    // the middle one the column all those between share.
+    const int middle = w / 2;
+    struct Strip {
+        int offset, width, first; // `first`: the strip's column taken for the raster's column `offset + first`
+        std::vector<unsigned char> rgba;
+    };
+    Strip strips[3] = { { 0, kStrip, 0, {} }, { middle - 2, kStrip, 2, {} }, { w - kEdgeStrip, kEdgeStrip, 2, {} } };
+    for (Strip& s : strips) {
+        s.rgba.resize(size_t(s.width) * size_t(h) * 4);
+        nsvgRasterize(rasterizer.get(), image.get(), -float(s.offset), 0.0f, scale, s.rgba.data(), s.width, h, s.width * 4);
+    }
+
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out)
+        return nullptr;
+    const Strip &l = strips[0], &m = strips[1], &r = strips[2];
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(out->pixels) + size_t(y) * size_t(out->pitch));
+        const unsigned char* lRow = &l.rgba[size_t(y) * size_t(l.width) * 4];
+        const unsigned char* mRow = &m.rgba[size_t(y) * size_t(m.width) * 4];
+        const unsigned char* rRow = &r.rgba[size_t(y) * size_t(r.width) * 4];
+        for (int x = 0; x < 3; ++x)
+            row[x] = argb(lRow + x * 4);
+        std::fill(row + 3, row + w - 3, argb(mRow + 2 * 4));
+        for (int x = 0; x < 3; ++x)
+            row[w - 3 + x] = argb(rRow + (2 + x) * 4);
+    }
+    return out;
+}
+
+} // namespace rt

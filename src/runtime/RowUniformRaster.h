@@ -1,0 +1,29 @@
+#pragma once
+// Art whose every row is one colour from edge to edge, rasterised without painting every pixel:
+// a background that is one rectangle across the whole raster, filled with a solid colour or a
+// top-to-bottom gradient (page_bg.svg). nanosvg (the copy SDL_image bundles, third_party/nanosvg)
+// spends about 30 ns a pixel on it, 62 ms at 1080x1920, for rows that are all alike.
+//
+// Here nanosvg rasterises only three narrow strips of such art (at the left edge, one in the
+// middle, at the right edge) by whole-pixel offsets, and each row is filled from them. The pixels
+// are exactly those IMG_LoadSizedSVG_RW gives for the same markup and size:
+// - a whole-pixel offset moves a vertical edge by exactly that many pixels (an integer subtracted
+//   from a float at least as large is exact), and clips an edge left of the strip as the full raster
+//   clips one left of the raster, so every strip pixel has the coverage of its full-raster pixel;
+// - a gradient whose paint transform has no x term gives a colour that depends on the row only;
+// - a strip's pixels two away from its cut ends see the same neighbours as in the full raster in
+//   nanosvg's defringe pass, and the columns between the edge strips are alike.
+// Anything else (more shapes, a stroke, any transparency, a gradient across, a rectangle that does
+// not span the raster's width, art under 8 pixels wide) is not recognised: null, and the caller
+// rasterises it through SDL_image as before.
+#include <string>
+
+struct SDL_Surface;
+
+namespace rt {
+
+// `markup` rasterised at the size IMG_LoadSizedSVG_RW(markup, width, height) would give (0: the
+// art's own), as an ARGB8888 surface owned by the caller; null when the art is not of that kind.
+SDL_Surface* rasteriseRowUniform(std::string markup, int width, int height);
+
+} // namespace rt
