@@ -96,12 +96,12 @@ uint32_t argb(const unsigned char* rgba)
 
 } // namespace
 
-SDL_Surface* rasteriseRowUniform(std::string markup, int width, int height)
+RowUniformRaster rasteriseRowUniform(std::string markup, int width, int height)
 {
     // As IMG_LoadSizedSVG_RW parses and sizes it, float for float.
     std::unique_ptr<NSVGimage, ImageDeleter> image(nsvgParse(markup.data(), "px", 96.0f));
     if (!image || image->width <= 0.0f || image->height <= 0.0f)
-        return nullptr;
+        return {};
     float scale = 1.0f;
     if (width > 0 && height > 0) {
         const float scaleX = float(width) / image->width;
@@ -115,25 +115,25 @@ SDL_Surface* rasteriseRowUniform(std::string markup, int width, int height)
     const int w = int(SDL_ceilf(image->width * scale)), h = int(SDL_ceilf(image->height * scale));
     constexpr int kStrip = 4, kEdgeStrip = 5; // see the columns taken below
     if (w < 8 || h < 1)
-        return nullptr;
+        return {};
 
     const NSVGshape* shape = image->shapes;
     if (!shape || shape->next || !(shape->flags & NSVG_FLAGS_VISIBLE) || shape->stroke.type != NSVG_PAINT_NONE)
-        return nullptr;
+        return {};
     if (!opaqueRowPaint(*shape) || !shape->paths || shape->paths->next)
-        return nullptr;
+        return {};
     const std::optional<Span> sides = rectangleSides(*shape->paths, scale);
     if (!sides)
-        return nullptr;
+        return {};
     // The edges where the rasteriser puts them: the left one before the second column (so only
     // the first may be partly covered), the right one in the last column or beyond.
     const float left = sides->left * scale, right = sides->right * scale;
     if (!(left < 1.0f && left > -kFarEdge && right >= float(w - 1) && right < kFarEdge))
-        return nullptr;
+        return {};
 
     std::unique_ptr<NSVGrasterizer, RasterizerDeleter> rasterizer(nsvgCreateRasterizer());
     if (!rasterizer)
-        return nullptr;
+        return {};
     // Strips at whole-pixel offsets; in each, the pixels two away from a cut end (or at the
     // raster's own end) are exact. The left strip gives columns 0-2, the right one the last three,
     // the middle one the column all those between share.
@@ -150,8 +150,9 @@ SDL_Surface* rasteriseRowUniform(std::string markup, int width, int height)
 
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out)
-        return nullptr;
+        return {};
     const Strip &l = strips[0], &m = strips[1], &r = strips[2];
+    uint32_t alphas = 0xFFFFFFFFu;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(out->pixels) + size_t(y) * size_t(out->pitch));
         const unsigned char* lRow = &l.rgba[size_t(y) * size_t(l.width) * 4];
@@ -162,8 +163,10 @@ SDL_Surface* rasteriseRowUniform(std::string markup, int width, int height)
         std::fill(row + 3, row + w - 3, argb(mRow + 2 * 4));
         for (int x = 0; x < 3; ++x)
             row[w - 3 + x] = argb(rRow + (2 + x) * 4);
+        for (int x : { 0, 1, 2, 3, w - 3, w - 2, w - 1 })
+            alphas &= row[x];
     }
-    return out;
+    return { out, alphas >> 24 == 0xFF };
 }
 
 } // namespace rt

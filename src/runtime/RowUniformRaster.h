@@ -22,8 +22,13 @@ struct SDL_Surface;
 
 namespace rt {
 
+struct RowUniformRaster {
+    SDL_Surface* surface = nullptr; // ARGB8888, owned by the caller; null when the art is not of that kind
+    bool opaque = false; // every pixel has full alpha
+};
+
 // `markup` rasterised at the size IMG_LoadSizedSVG_RW(markup, width, height) would give (0: the
-// art's own), as an ARGB8888 surface owned by the caller; null when the art is not of that kind.
-SDL_Surface* rasteriseRowUniform(std::string markup, int width, int height);
+// art's own).
+RowUniformRaster rasteriseRowUniform(std::string markup, int width, int height);
 
 } // namespace rt

@@ -44,18 +44,21 @@ double largerScale(const Matrix& m) { return std::max(m.scaleXAbs(), m.scaleYAbs
 SvgRaster rasteriseSvg(const SvgRasterKey& key)
 {
     const std::string& src = key.source;
+    RowUniformRaster rows;
     SDL_Surface* s = nullptr;
     if (key.stretched) {
         std::optional<std::string> markup = stretchedSvg(isMarkup(src) ? src : readWholeFile(src), key.width, key.height);
         if (markup) {
-            s = rasteriseRowUniform(*markup, 0, 0);
+            rows = rasteriseRowUniform(*markup, 0, 0);
+            s = rows.surface;
             if (!s)
                 s = loadSized(SDL_RWFromConstMem(markup->data(), int(markup->size())), 0, 0);
         } else {
             SDL_SetError("no root <svg> element with a viewBox");
         }
     } else {
-        s = rasteriseRowUniform(isMarkup(src) ? src : readWholeFile(src), key.width, key.height);
+        rows = rasteriseRowUniform(isMarkup(src) ? src : readWholeFile(src), key.width, key.height);
+        s = rows.surface;
         if (!s) {
             SDL_RWops* rw = isMarkup(src) ? SDL_RWFromConstMem(src.data(), int(src.size())) : SDL_RWFromFile(src.c_str(), "rb");
             s = loadSized(rw, key.width, key.height);
@@ -70,7 +73,12 @@ SvgRaster rasteriseSvg(const SvgRasterKey& key)
     if (!s)
         out.error = SDL_GetError(); // SDL keeps one error text per thread
     out.surface = s;
-    out.parts = RasterParts::of(s);
+    // An opaque raster is one opaque part; looking through its pixels for that would take longer
+    // than its rows took to fill.
+    if (rows.opaque)
+        out.parts = { { RasterPart { 0, 0, s->w, s->h, true } }, true };
+    else
+        out.parts = RasterParts::of(s);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // Art with rows of one colour, rasterised from three narrow strips: pixel for pixel what
 // IMG_LoadSizedSVG_RW makes of the same markup at the same size, and anything that is not such
 // art left to it.
+#include "runtime/RasterParts.h"
 #include "runtime/RowUniformRaster.h"
 #include "runtime/SvgRaster.h"
 #include "runtime/SvgStretch.h"
@@ -79,11 +80,13 @@ void check(const Case& c)
     SCOPED_TRACE(c.name + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
     SDL_Surface* expected = throughSdlImage(c.markup, c.width, c.height);
     ASSERT_NE(expected, nullptr) << IMG_GetError();
-    SDL_Surface* actual = rt::rasteriseRowUniform(c.markup, c.width, c.height);
+    const rt::RowUniformRaster rows = rt::rasteriseRowUniform(c.markup, c.width, c.height);
+    SDL_Surface* actual = rows.surface;
     EXPECT_EQ(actual != nullptr, c.rowUniform);
     if (actual) {
         EXPECT_EQ(actual->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888));
         EXPECT_EQ(difference(expected, actual), "");
+        EXPECT_EQ(rows.opaque, rt::RasterParts::of(actual).wholeOpaque);
     }
     SDL_FreeSurface(actual);
     SDL_FreeSurface(expected);
@@ -197,7 +200,10 @@ TEST(RowUniformRaster, SvgRastersOfThePageBackgroundComeFromStrips)
         SDL_Surface* expected = stretch ? throughSdlImage(stretched(pageBackground(), 1080, 1920), 0, 0) : throughSdlImage(pageBackground(), 1080, 1920);
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(difference(expected, raster.surface), "");
+        const rt::RasterParts parts = rt::RasterParts::of(raster.surface);
         EXPECT_TRUE(raster.parts.wholeOpaque);
+        EXPECT_EQ(raster.parts.parts, parts.parts);
+        EXPECT_EQ(raster.parts.wholeOpaque, parts.wholeOpaque);
         SDL_FreeSurface(expected);
         SDL_FreeSurface(raster.surface);
     }
