@@ -212,8 +212,9 @@ std::string Storage::pathOf(const std::string& fileName) const { return (fs::pat
 
 bool Storage::exists(const std::string& fileName) const
 {
-    if (m_writer && m_writer->pending(pathOf(fileName)))
-        return true;
+    if (m_writer)
+        if (std::optional<StorageWriter::Pending> queued = m_writer->pending(pathOf(fileName)))
+            return queued->contents.has_value();
     std::error_code ec;
     return fs::exists(pathOf(fileName), ec);
 }
@@ -222,10 +223,10 @@ std::optional<std::string> Storage::readText(const std::string& fileName, size_t
 {
     logFailures();
     if (m_writer) {
-        if (std::optional<std::string> queued = m_writer->pending(pathOf(fileName))) {
-            if (queued->size() > maxBytes)
+        if (std::optional<StorageWriter::Pending> queued = m_writer->pending(pathOf(fileName))) {
+            if (!queued->contents || queued->contents->size() > maxBytes)
                 return std::nullopt;
-            return sanitizeUtf8(*queued);
+            return sanitizeUtf8(*queued->contents);
         }
     }
     std::string error;
@@ -249,8 +250,12 @@ bool Storage::writeAtomic(const std::string& fileName, std::string_view contents
 
 bool Storage::remove(const std::string& fileName)
 {
-    settle();
     const std::string path = pathOf(fileName);
+    if (m_writer) {
+        logFailures();
+        m_writer->remove(path);
+        return true;
+    }
     if (::unlink(path.c_str()) == 0 || errno == ENOENT)
         return true;
     devLog("storage: cannot remove " + path + ": " + errnoText());

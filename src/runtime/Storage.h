@@ -20,9 +20,10 @@ public:
     Storage(Storage&&) noexcept;
     Storage& operator=(Storage&&) noexcept;
 
-    // From now on atomic writes are done in the background, in order (StorageWriter.h): the
-    // caller does not wait for the disk, reads and `exists` see what is still queued, and the other
-    // file operations first wait for the queue. Not in the browser build, which has no threads.
+    // From now on atomic writes and removals are done in the background, in order
+    // (StorageWriter.h): the caller does not wait for the disk, reads and `exists` see what is
+    // still queued, and the other file operations first wait for the queue. Not in the browser
+    // build, which has no threads.
     void writeInBackground();
     // Waits until every background write is in place (or failed, which it logs).
     void waitForWrites() const { settle(); }
@@ -38,7 +39,8 @@ public:
     // Returns false (and leaves the old file as it was) when the write fails; in the background,
     // true once queued, and a failure is logged.
     bool writeAtomic(const std::string& fileName, std::string_view contents);
-    // Removes a file; true when it is gone afterwards (also when there was none).
+    // Removes a file; true when it is gone afterwards (also when there was none); in the
+    // background, true once queued, and a failure is logged.
     bool remove(const std::string& fileName);
     // Renames a file that cannot be used to "<name>.bad-<timestamp>"; returns the new name, or
     // an empty text when the rename failed.

@@ -2,6 +2,9 @@
 
 #include "Storage.h"
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <utility>
 
 namespace rt {
@@ -18,19 +21,35 @@ StorageWriter::~StorageWriter()
     m_thread.join();
 }
 
-void StorageWriter::write(std::string path, std::string_view contents)
+namespace {
+
+bool removeFile(const std::string& path, std::string& failure)
+{
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+        return true;
+    failure = "storage: cannot remove " + path + ": " + std::strerror(errno);
+    return false;
+}
+
+} // namespace
+
+void StorageWriter::write(std::string path, std::string_view contents) { queue(std::move(path), std::string(contents)); }
+
+void StorageWriter::remove(std::string path) { queue(std::move(path), std::nullopt); }
+
+void StorageWriter::queue(std::string path, std::optional<std::string> contents)
 {
     {
         std::lock_guard lock(m_mutex);
         auto& [count, latest] = m_pending[path];
         ++count;
-        latest.assign(contents);
-        m_queue.push_back({ std::move(path), std::string(contents) });
+        latest.contents = contents;
+        m_queue.push_back({ std::move(path), std::move(contents) });
     }
     m_changed.notify_all();
 }
 
-std::optional<std::string> StorageWriter::pending(const std::string& path) const
+std::optional<StorageWriter::Pending> StorageWriter::pending(const std::string& path) const
 {
     std::lock_guard lock(m_mutex);
     auto it = m_pending.find(path);
@@ -63,13 +82,16 @@ void StorageWriter::run()
         m_busy = true;
         lock.unlock();
         std::string failure;
-        writeFileAtomic(next.path, next.contents, failure);
+        if (next.contents)
+            writeFileAtomic(next.path, *next.contents, failure);
+        else
+            removeFile(next.path, failure);
         lock.lock();
         m_busy = false;
         if (!failure.empty())
             m_failures.push_back(std::move(failure));
-        // Until the last queued write of a path is in place (or failed), reads are answered from
-        // memory; afterwards the file holds what they would have been answered.
+        // Until the last queued write or removal of a path is done (or failed), reads are answered
+        // from memory; afterwards the file holds what they would have been answered.
         auto it = m_pending.find(next.path);
         if (it != m_pending.end() && --it->second.first == 0)
             m_pending.erase(it);

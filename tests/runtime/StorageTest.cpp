@@ -325,6 +325,34 @@ TEST(StorageInBackground, RemoveAndKeepAsideActOnTheQueuedWritesAndNothingComesB
     EXPECT_EQ(readPlain(tmp.path() / "state.xml"), "whole");
 }
 
+TEST(StorageInBackground, RemovalsTakeTheirTurnAmongTheWritesAndAFailedOneIsLoggedOnTheCallersThread)
+{
+    TempDir tmp;
+    writePlain(tmp.path() / "old.hit", "sent");
+    fs::create_directories(tmp.path() / "dir.hit" / "inside");
+    qztest::LogCapture log;
+    {
+        rt::Storage storage(tmp.path().string());
+        storage.writeInBackground();
+        EXPECT_TRUE(storage.remove("old.hit"));
+        EXPECT_FALSE(storage.exists("old.hit")) << "gone at once, though the disk has not been touched yet";
+        EXPECT_EQ(storage.readText("old.hit"), std::nullopt);
+        EXPECT_TRUE(storage.remove("never.hit")) << "nothing there is no failure";
+        EXPECT_TRUE(storage.remove("dir.hit")) << "queued; the failure comes later";
+        ASSERT_TRUE(storage.writeAtomic("old.hit", "again"));
+        EXPECT_EQ(storage.readText("old.hit"), "again");
+        ASSERT_TRUE(storage.remove("old.hit"));
+        ASSERT_TRUE(storage.writeAtomic("old.hit", "last"));
+        ASSERT_TRUE(storage.writeAtomic("gone.hit", "soon removed"));
+        ASSERT_TRUE(storage.remove("gone.hit"));
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("cannot remove " + (tmp.path() / "dir.hit").string()), std::string::npos) << log.lines[0];
+    EXPECT_FALSE(log.fromAnotherThread);
+    EXPECT_EQ(namesIn(tmp.path()), (std::vector<std::string> { "dir.hit", "old.hit" }));
+    EXPECT_EQ(readPlain(tmp.path() / "old.hit"), "last");
+}
+
 TEST(StorageInBackground, AFailedWriteIsLoggedOnTheCallersThreadAndKeepsNoTemporary)
 {
     TempDir tmp;
