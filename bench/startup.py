@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times the desktop launcher from the outside, headless, against its embedded demo server.
 
-    bench/startup.py [--window] [--no-sound] BUILD_DIR [RUNS]
+    bench/startup.py [--window] [--no-sound] [--before BEFORE_DIR] BUILD_DIR [RUNS]
 
 Two measurements, each over RUNS runs (default 20), reported as medians:
   - a run until "All Data loaded.": exec to the first present, exec to the loaded line, and the
@@ -21,6 +21,10 @@ frame waits for the answers in flight. `--frames 1` is always headless.
 The runs open a sound device (SDL_AUDIODRIVER=dummy unless the environment names a driver), as a
 person's run does; with --no-sound they get no driver, so a headless run opens none, as
 `--headless` does by default (and SDL_mixer is never loaded).
+
+With --before, a second build (BEFORE_DIR has desktop/qz_desktop, bench/qz_trivial_sdl and
+bench/libqz_present_probe.so, as a build directory does) is run beside the first, run for run in
+turn, and both are reported side by side, each against the trivial program run beside it.
 
 Every run gets a fresh data directory, so each is a first start. Only loopback traffic.
 """
@@ -115,37 +119,62 @@ def start_xvfb():
     raise SystemExit("startup.py: no free X display for Xvfb")
 
 
+def measure(builds, runs, display, work):
+    """Runs for each build in turn, so that all of them see the same load; per build the lists
+    (first present, loaded, --frames 1 wall, trivial program)."""
+    results = [([], [], [], []) for _ in builds]
+    for i in range(runs):
+        for b, build in enumerate(builds):
+            firsts, loads, walls, trivials = results[b]
+            first, loaded = until_loaded(build, os.path.join(work, "load%d_%d" % (b, i)), display)
+            firsts.append(first)
+            loads.append(loaded)
+            trivials.append(trivial_sdl(build))
+            walls.append(one_frame(build, os.path.join(work, "frame%d_%d" % (b, i))))
+    return results
+
+
 def main():
     args = sys.argv[1:]
     global SOUND
     window = "--window" in args
     SOUND = "--no-sound" not in args
     args = [a for a in args if a not in ("--window", "--no-sound")]
+    before = None
+    if "--before" in args:
+        at = args.index("--before")
+        if at + 1 >= len(args):
+            raise SystemExit(__doc__)
+        before = args[at + 1]
+        del args[at:at + 2]
     if not args:
         raise SystemExit(__doc__)
     build = args[0]
     runs = int(args[1]) if len(args) > 1 else 20
+    builds = [before, build] if before else [build]
     xvfb, display = start_xvfb() if window else (None, None)
-    firsts, loads, walls, trivials = [], [], [], []
     with tempfile.TemporaryDirectory() as work:
-        for i in range(runs):
-            first, loaded = until_loaded(build, os.path.join(work, "load%d" % i), display)
-            firsts.append(first)
-            loads.append(loaded)
-            trivials.append(trivial_sdl(build))
-            walls.append(one_frame(build, os.path.join(work, "frame%d" % i)))
+        results = measure(builds, runs, display, work)
     if xvfb:
         xvfb.kill()
         xvfb.wait()
     median = statistics.median
     print("runs: %d (medians; min..max), load %s; load average %.1f" % (runs, "in an X window" if window else "headless", os.getloadavg()[0]))
-    print("exec to first present:            %6.1f ms  (%.1f..%.1f)" % (median(firsts), min(firsts), max(firsts)))
-    print("exec to \"All Data loaded.\":       %6.1f ms  (%.1f..%.1f)" % (median(loads), min(loads), max(loads)))
-    after = [l - f for f, l in zip(firsts, loads)]
-    print("loaded after the first present:   %6.1f ms  (%.1f..%.1f)" % (median(after), min(after), max(after)))
-    print("--frames 1 process wall time:     %6.1f ms  (%.1f..%.1f)" % (median(walls), min(walls), max(walls)))
-    print("trivial SDL program, beside it:   %6.1f ms  (%.1f..%.1f)" % (median(trivials), min(trivials), max(trivials)))
-    print("--frames 1 / trivial SDL:         %6.2f" % (median(walls) / median(trivials)))
+    if before:
+        print("%-34s %14s %24s" % ("", "before", "after"))
+
+    def row(name, values, digits="%6.1f ms"):
+        cells = []
+        for v in values:
+            cells.append((digits + "  (%.1f..%.1f)") % (median(v), min(v), max(v)))
+        print("%-34s %s" % (name, "   ".join(cells)))
+
+    row("exec to first present:", [r[0] for r in results])
+    row("exec to \"All Data loaded.\":", [r[1] for r in results])
+    row("loaded after the first present:", [[l - f for f, l in zip(r[0], r[1])] for r in results])
+    row("--frames 1 process wall time:", [r[2] for r in results])
+    row("trivial SDL program, beside it:", [r[3] for r in results])
+    print("%-34s %s" % ("--frames 1 / trivial SDL:", "   ".join("%6.2f" % (median(r[2]) / median(r[3])) for r in results)))
 
 
 if __name__ == "__main__":
