@@ -70,6 +70,7 @@ struct Renderer::Impl {
     TextureCache cache;
     ShapeMaskCache masks;
     std::vector<SDL_Vertex> scratch;
+    std::vector<const DisplayObject*> drawnInOrder; // of the frame being drawn, from its first pass
     std::set<std::string> reportedFailures;
     std::set<std::string> unstretchable; // SVG sources that cannot be rasterised out of proportion
     RasterAhead* ahead = nullptr; // the drawn stage's, during render()
@@ -549,6 +550,8 @@ void Renderer::render(const Stage& stage)
     ahead.dropHeld([this](const SvgRasterKey& key) { return m_impl->cache.holdsShared(key.source, Impl::cacheKeyOf(key)); });
     // Opaque boxes over the whole width, with where they come in the drawing order.
     std::vector<std::pair<size_t, std::pair<int, int>>> rowBoxes;
+    std::vector<const DisplayObject*>& drawnInOrder = m_impl->drawnInOrder;
+    drawnInOrder.clear();
     std::vector<std::pair<int, int>>& rows = m_impl->backdrop.rowsFilledLater();
     rows.clear();
     if (w > 0 && h > 0) {
@@ -564,9 +567,14 @@ void Renderer::render(const Stage& stage)
                     rowBoxes.push_back({ index, r });
                 rows.clear();
             }
+            drawnInOrder.push_back(&o);
             ++index;
         });
     }
+    // What a cover hides stays on the stage, and shows again as it was once the cover goes (the
+    // map under the menu): it keeps its textures meanwhile, or that frame would make them all anew.
+    for (size_t i = 0; i < cover; ++i)
+        m_impl->cache.keep(*drawnInOrder[i]);
     // Only what is drawn: from the top-most box over all on.
     for (const auto& [at, r] : rowBoxes)
         if (at >= cover)

@@ -172,6 +172,13 @@ SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct
     return e.tinted;
 }
 
+void TextureCache::keep(const DisplayObject& object)
+{
+    auto it = m_entries.find(&object);
+    if (it != m_entries.end() && sameOwner(it->second.owner, object.weak_from_this()))
+        it->second.lastUsedFrame = m_frame;
+}
+
 bool TextureCache::holdsShared(const std::string& shareKey, RasterKey key) const
 {
     auto it = m_shared.find({ shareKey, { key.a, key.b } });

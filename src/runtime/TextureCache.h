@@ -94,6 +94,8 @@ public:
     SDL_Texture* whiteCopy(CachedTexture&, const Rasterise& rasterise);
     SDL_Texture* tintedCopy(CachedTexture&, const ColorTransform& ct, const Rasterise& rasterise);
 
+    // Counts the object's texture, whatever its version and key, as used in this frame.
+    void keep(const DisplayObject& object);
     // Ends a frame: drops textures of destroyed objects and those unused for maxIdleFrames frames.
     void endFrame();
 

@@ -625,6 +625,11 @@ TEST(RendererCover, NothingUnderOpaqueFullTargetArtIsDrawn)
         std::vector<Rgba> first;
         for (int y = 0; y < H; ++y)
             first.push_back(target.pixel(W / 2, y));
+        // A new object beneath, the same to look at: drawn, it has a texture. (What was drawn
+        // before the cover came keeps its own while covered.)
+        stage.removeChild(beneath.get());
+        beneath = make<SvgImage>(squareSvg(0xFF0000, 40, 80), 40, 80);
+        stage.addChildAtBottom(beneath);
         for (int frame = 0; frame < 3; ++frame)
             target.render(stage);
         EXPECT_EQ(target.renderer->cachedTextureCount(), c.beneathDrawn ? 2u : 1u);
@@ -722,6 +727,44 @@ TEST(RendererCache, DropsTexturesOfDestroyedAndLongUndrawnObjects)
     EXPECT_EQ(target.renderer->cachedTextureCount(), 1u) << "still within the idle frames";
     target.render(stage);
     EXPECT_EQ(target.renderer->cachedTextureCount(), 0u);
+}
+
+// What an opaque box over the whole target hides is still on the stage and shows again when the
+// box goes (the map under the menu): it keeps its textures meanwhile; what is hidden is dropped.
+TEST(RendererCache, ObjectsUnderACoverKeepTheirTexturesAndShowAgainWithoutRasterising)
+{
+    Stage stage(32, 32);
+    auto covered = make<SvgImage>(squareSvg(0x00FF00), 8, 8);
+    auto label = make<TextField>();
+    label->setSize(10);
+    label->setText("Go");
+    label->y = 12;
+    auto hidden = make<SvgImage>(squareSvg(0xFF0000), 8, 8);
+    hidden->x = 16;
+    auto cover = make<Shape>();
+    cover->rect(0, 0, 32, 32, 0x202020);
+    for (const auto& o : std::initializer_list<std::shared_ptr<DisplayObject>> { covered, label, hidden, cover })
+        stage.addChild(o);
+    cover->visible = false;
+    SoftwareTarget target(32, 32);
+    target.renderer->setMaxIdleFrames(3);
+    target.render(stage);
+    const Rgba green = target.pixel(4, 4);
+    EXPECT_EQ(green, rgbaFromHex(0x00FF00));
+    EXPECT_EQ(target.renderer->cachedTextureCount(), 3u);
+    const uint64_t made = target.renderer->rasterizationCount();
+
+    cover->visible = true;
+    hidden->visible = false;
+    for (int frame = 0; frame < 10; ++frame)
+        target.render(stage);
+    EXPECT_EQ(target.pixel(4, 4), rgbaFromHex(0x202020));
+    EXPECT_EQ(target.renderer->cachedTextureCount(), 2u) << "the covered image and text stay, the hidden image goes";
+
+    cover->visible = false;
+    target.render(stage);
+    EXPECT_EQ(target.pixel(4, 4), green);
+    EXPECT_EQ(target.renderer->rasterizationCount(), made);
 }
 
 TEST(RendererCache, ANewObjectAtADestroyedOnesAddressGetsItsOwnTexture)
