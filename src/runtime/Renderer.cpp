@@ -515,17 +515,20 @@ void mergeRows(std::vector<std::pair<int, int>>& rows)
     rows.resize(n);
 }
 
-// Every text field of `root`'s subtree with its global matrix were `root` shown under `parent`:
-// the root's own visibility is left aside, its descendants' counts as in drawing.
-template <class Visit> void walkTexts(const DisplayObject& o, const Matrix& parent, bool isRoot, Visit& visit)
+// Every text field and SVG image of `root`'s subtree with its global matrix were `root` shown
+// under `parent`: the root's own visibility is left aside, its descendants' counts as in drawing.
+template <class VisitText, class VisitArt>
+void walkTextsAndArt(const DisplayObject& o, const Matrix& parent, bool isRoot, VisitText& visitText, VisitArt& visitArt)
 {
     if ((!isRoot && !o.visible) || o.alpha <= 0)
         return;
     const Matrix m = parent * o.localMatrix();
     if (const auto* field = dynamic_cast<const TextField*>(&o))
-        visit(*field, m);
+        visitText(*field, m);
+    else if (const auto* art = dynamic_cast<const SvgImage*>(&o))
+        visitArt(*art, m);
     for (auto& c : o.children())
-        walkTexts(*c, m, false, visit);
+        walkTextsAndArt(*c, m, false, visitText, visitArt);
 }
 
 } // namespace
@@ -634,7 +637,19 @@ void Renderer::rasteriseTextsAhead(const Stage& stage, bool mayRasterise)
             const double scale = scaleKey / kRasterScaleSteps;
             m_impl->cache.get(field, field.version(), key, [&] { return field.renderSurface(scale); });
         };
-        walkTexts(*root, root->parent()->globalMatrix(), true, visit);
+        // Their art keeps the shared rasters that are held (the kinds of dot and star other
+        // segments showed), which would go after a while undrawn and be made again in the frame
+        // the segment comes in; the art not held the workers make (Stage::prepareArt).
+        auto keepArt = [&](const SvgImage& image, const Matrix& m) {
+            const std::optional<SvgRasterPlan> plan = m_impl->svgPlan(image, m);
+            if (!plan || plan->stretched)
+                return;
+            const RasterKey key = Impl::cacheKeyOf(plan->uniform);
+            if (!m_impl->cache.holdsShared(image.source(), key))
+                return;
+            m_impl->cache.getShared(image, image.version(), key, image.source(), [&] { return m_impl->svgRaster(plan->uniform, image); });
+        };
+        walkTextsAndArt(*root, root->parent()->globalMatrix(), true, visit, keepArt);
     }
 }
 

@@ -43,7 +43,8 @@ public:
     void setMaxIdleFrames(int frames);
 
 private:
-    // The texts of the stage's textsAhead(), rasterised ahead (Stage.h); `mayRasterise`: one may be.
+    // The texts of the stage's textsAhead(), rasterised ahead, and the shared rasters of their art
+    // kept (Stage.h); `mayRasterise`: one text may be rasterised.
     void rasteriseTextsAhead(const Stage& stage, bool mayRasterise);
     // Full-screen art rasterised at exactly the pixel size it covers; false when it cannot be.
     bool drawSvgStretched(const SvgImage&, const Matrix& global, const ColorTransform&, const SvgRasterKey&);

@@ -35,7 +35,8 @@ public:
 
     // Subtrees hidden now that may show soon (the map's segments next to the view): the renderer
     // rasterises their texts ahead, at most one a frame and only in drawn frames that rasterise
-    // nothing else, at the size they would be drawn at were the roots shown. Replaces the last list.
+    // nothing else, at the size they would be drawn at were the roots shown; the shared rasters
+    // their art would be drawn from are kept while held. Replaces the last list.
     // A frame in which the list changes (a segment came into view) rasterises none of them.
     void prepareTexts(std::vector<std::weak_ptr<const DisplayObject>> roots) const
     {

@@ -1107,6 +1107,40 @@ TEST(RendererText, TextsAheadAreMadeOneAQuietFrameAndShowAsIfMadeThen)
             ASSERT_EQ(target.pixel(x, y), reference.pixel(x, y)) << "at " << x << "," << y;
 }
 
+// The art of a subtree that may show soon keeps the shared rasters it would be drawn from while
+// they are held (the map's dots, when the segments that showed them scroll away); art whose
+// raster nobody holds is left to the workers, not made in the frame.
+TEST(RendererCache, ArtAheadKeepsTheSharedRastersItShowsAndMakesNone)
+{
+    Stage stage(64, 32);
+    auto shownDot = make<SvgImage>(squareSvg(0x00FF00), 8, 8);
+    stage.addChild(shownDot);
+    auto next = make<DisplayObject>();
+    next->x = 32;
+    auto dot = make<SvgImage>(squareSvg(0x00FF00), 8, 8);
+    auto star = make<SvgImage>(squareSvg(0x0000FF), 8, 8);
+    star->x = 12;
+    next->addChild(dot);
+    next->addChild(star);
+    next->visible = false;
+    stage.addChild(next);
+    SoftwareTarget target(64, 32);
+    target.renderer->setMaxIdleFrames(3);
+    stage.prepareTexts({ next });
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 1u) << "the shown dot only";
+
+    shownDot->visible = false;
+    for (int frame = 0; frame < 10; ++frame)
+        target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 1u) << "nothing made ahead";
+    next->visible = true;
+    target.render(stage);
+    EXPECT_EQ(target.renderer->rasterizationCount(), 2u) << "the dot's raster kept, the star's made now";
+    EXPECT_EQ(target.pixel(36, 4), rgbaFromHex(0x00FF00));
+    EXPECT_EQ(target.pixel(48, 4), rgbaFromHex(0x0000FF));
+}
+
 TEST(Screenshot, WritesTheStageAtItsSize)
 {
     Stage stage(24, 12);
