@@ -36,6 +36,10 @@ namespace {
 constexpr uint64_t kTrimAfterTurnedOverBytes = 2 << 20;
 constexpr int kFramesBetweenTrims = 60;
 
+// Turned art that many objects share is gathered even when small (TurnedRaster.h): its pictures
+// are kept once for all of them, so memory grows with the turns and not with the objects.
+constexpr int kSharedTurnedMinPixels = 1000;
+
 // No rotation or skew (flips allowed): boxes stay boxes.
 bool isAxisAligned(const Matrix& m) { return m.b == 0 && m.c == 0; }
 
@@ -373,7 +377,8 @@ struct Renderer::Impl {
         if (!lockTextureForReading(entry.texture, &pixels, &pitch))
             return false;
         const TurnedRaster& turned
-            = entry.turned.get(*cut, { static_cast<const uint32_t*>(pixels), pitch / 4, entry.width, entry.height });
+            = entry.shared ? entry.shared->turned.get(*cut, { static_cast<const uint32_t*>(pixels), pitch / 4, entry.width, entry.height }, kSharedTurnedMinPixels)
+                           : entry.turned.get(*cut, { static_cast<const uint32_t*>(pixels), pitch / 4, entry.width, entry.height });
         unlockTexture(entry.texture);
         if (!turned.gathered)
             return false;

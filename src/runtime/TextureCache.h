@@ -37,6 +37,10 @@ struct SharedRaster {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     RasterParts parts;
+    // Its pixels as the turns it is drawn at put them, for every object that shows it: the map's
+    // stars stand at a few turns, each seen at a few sub-pixel offsets as the map moves.
+    static constexpr size_t kTurnsKept = 12;
+    TurnedRasters turned { kTurnsKept };
     SharedRaster() = default;
     ~SharedRaster();
     SharedRaster(const SharedRaster&) = delete;

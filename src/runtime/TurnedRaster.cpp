@@ -249,7 +249,7 @@ const TurnedRaster& TurnedRasters::get(const TurnedCorners& corners, const Pixel
             r->lastUsed = m_uses;
             return *r;
         }
-    if (m_rasters.size() >= kKept)
+    if (m_rasters.size() >= m_kept)
         m_rasters.erase(std::min_element(m_rasters.begin(), m_rasters.end(),
             [](const auto& a, const auto& b) { return a->lastUsed < b->lastUsed; }));
     m_rasters.push_back(TurnedRaster::gather(corners, texture, minPixels));

@@ -60,12 +60,15 @@ struct TurnedRaster {
 class TurnedRasters {
 public:
     static constexpr size_t kKept = 4;
+    TurnedRasters() = default;
+    explicit TurnedRasters(size_t kept) : m_kept(kept) { }
     // The picture for these corners, gathered from `texture` when there is none yet.
     const TurnedRaster& get(const TurnedCorners& corners, const PixelSource& texture, int minPixels = TurnedRaster::kMinPixels);
     size_t size() const { return m_rasters.size(); }
 
 private:
     std::vector<std::shared_ptr<TurnedRaster>> m_rasters;
+    size_t m_kept = kKept;
     uint64_t m_uses = 0;
 };
 

@@ -585,6 +585,76 @@ TEST(RendererFlips, MirroredArtGivesThePixelsOfItsTriangles)
     }
 }
 
+// Small art that several objects show at a few turns (the map's stars) is drawn from turned
+// pictures its shared raster keeps for all of them: frame after frame, as a column of them moves
+// by fractions of a pixel, the pixels are those of SDL's triangles for each one.
+TEST(RendererTurns, SharedSmallArtMovingAtAFewTurnsGivesThePixelsOfItsTriangles)
+{
+    constexpr int kW = 120, kH = 90;
+    const std::string star = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\"><polygon points=\"20,2 25,15 38,15 "
+                             "27,24 31,38 20,29 9,38 13,24 2,15 15,15\" fill=\"#F0C020\"/><circle cx=\"20\" cy=\"21\" r=\"6\" "
+                             "fill=\"#C86432\" fill-opacity=\"0.6\"/></svg>";
+    struct Place {
+        double x, y, rotation;
+    };
+    const Place places[] = { { 30, 20, -20 }, { 75, 22, 20 }, { 30, 62, -20 }, { 75, 64, 20 } };
+    Stage stage(kW, kH);
+    stage.backgroundColor = kBackground;
+    auto column = make<DisplayObject>();
+    stage.addChild(column);
+    std::vector<std::shared_ptr<SvgImage>> stars;
+    for (const Place& p : places) {
+        auto s = make<SvgImage>(star, 40, 40);
+        s->x = p.x;
+        s->y = p.y;
+        s->rotation = p.rotation;
+        column->addChild(s);
+        stars.push_back(s);
+    }
+    SoftwareTarget ours(kW, kH);
+
+    SDL_RWops* rw = SDL_RWFromConstMem(star.data(), int(star.size()));
+    SDL_Surface* raster = IMG_LoadSizedSVG_RW(rw, 40, 40);
+    SDL_RWclose(rw);
+    ASSERT_TRUE(raster);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raster);
+    SoftwareTarget sdls(kW, kH);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(sdls.sdl, argb);
+    SDL_FreeSurface(argb);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        column->y = -0.37 * frame;
+        ours.render(stage);
+        SDL_SetRenderDrawColor(sdls.sdl, (kBackground >> 16) & 0xFF, (kBackground >> 8) & 0xFF, kBackground & 0xFF, 255);
+        SDL_RenderClear(sdls.sdl);
+        for (const auto& s : stars) {
+            const Matrix m = s->globalMatrix();
+            const Point corners[4] = { { 0, 0 }, { 40, 0 }, { 40, 40 }, { 0, 40 } };
+            const SDL_FPoint uv[4] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
+            SDL_Vertex v[4];
+            for (int i = 0; i < 4; ++i) {
+                const Point p = m.apply(corners[i]);
+                v[i] = { { float(p.x), float(p.y) }, { 255, 255, 255, 255 }, uv[i] };
+            }
+            const int indices[6] = { 0, 1, 2, 0, 2, 3 };
+            SDL_RenderGeometry(sdls.sdl, texture, v, 4, indices, 6);
+        }
+        SDL_RenderFlush(sdls.sdl);
+        int drawn = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                ASSERT_EQ(ours.pixel(x, y), sdls.pixel(x, y)) << "at " << x << "," << y;
+                drawn += ours.pixel(x, y) != rgbaFromHex(kBackground);
+            }
+        EXPECT_GT(drawn, 1500);
+    }
+    SDL_DestroyTexture(texture);
+    EXPECT_EQ(ours.renderer->rasterizationCount(), 1u) << "one raster for all four";
+}
+
 // The same for opaque art over the whole target (a page over the map), once its raster is known to
 // be opaque throughout: what lies beneath goes undrawn, and its texture is dropped as unused.
 TEST(RendererCover, NothingUnderOpaqueFullTargetArtIsDrawn)
