@@ -68,8 +68,12 @@ DemoServer::DemoServer(std::string contentDir, std::string dataDir)
 
 DemoServer::~DemoServer()
 {
-    if (m_server)
+    if (m_server) {
+        // stop() only takes effect once the accept loop runs (or has ended).
+        while (m_thread.joinable() && !m_server->is_running() && !m_listenEnded)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         m_server->stop();
+    }
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -97,17 +101,13 @@ bool DemoServer::start(Serves serves)
         m_error = "the demo server cannot bind a port on 127.0.0.1";
         return false;
     }
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // stop() only takes effect once the accept loop runs; until then the app's first request
-    // could also race the thread's start.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!m_server->is_running()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            m_error = "the demo server thread did not start";
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The socket listens from the bind on: a request sent before the accept loop runs waits in
+    // its backlog, so the start does not wait for the thread (polling for it took a millisecond
+    // or two of the launcher's start); only stopping does.
+    m_thread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_listenEnded = true;
+    });
     m_port = port;
     log(jsonLine({ { "received", utcTimestamp() }, { "event", "started" }, { "base", baseUrl() },
         { "content", serves == Serves::ContentAndHits ? m_contentDir : "" }, { "data", m_dataDir } }));

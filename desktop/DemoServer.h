@@ -18,6 +18,7 @@
 //
 // Content that comes from elsewhere (--master-url) still needs the two recorders, so that a
 // preview never sends hits to a study's real endpoints: the server then starts without tables.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,6 +68,7 @@ private:
     std::string m_dataDir;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
+    std::atomic<bool> m_listenEnded = false;
     std::mutex m_recordMutex;
     bool m_recordFailureTold = false;
     int m_port = -1;
