@@ -24,11 +24,27 @@ bool bind(void* object, const char* name, Function& function, std::string& error
     return function != nullptr;
 }
 
+// Its libraries look their symbols up among themselves before the program's: nearly all they
+// need are their own, and each lookup had gone through the program's seventy-odd libraries first
+// (3 of the 8 ms of the load). Data the program holds copies of (stdout, stderr,
+// __libc_single_threaded) is then the C library's own for them: the same streams, and curl is
+// used from one thread. The sanitizers' runtime refuses RTLD_DEEPBIND.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QZ_SANITIZER_RUNTIME 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(QZ_SANITIZER_RUNTIME)
+constexpr int kOwnSymbolsFirst = 0;
+#else
+constexpr int kOwnSymbolsFirst = RTLD_DEEPBIND;
+#endif
+
 // The library stays loaded until the process ends, and binds lazily, as a linked one would.
 Loaded load()
 {
     Loaded l;
-    void* object = dlopen(QZ_CURL_SONAME, RTLD_LAZY | RTLD_LOCAL);
+    void* object = dlopen(QZ_CURL_SONAME, RTLD_LAZY | RTLD_LOCAL | kOwnSymbolsFirst);
     if (!object) {
         const char* why = dlerror();
         l.error = why ? why : "cannot load " QZ_CURL_SONAME;
