@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace rt {
 
@@ -66,14 +67,27 @@ SDL_Surface* rasteriseMask(const MaskShape& s)
         return nullptr;
     double hx = s.width / 2, hy = s.height / 2;
     double rx = std::min(s.radiusX, hx), ry = std::min(s.radiusY, hy);
+    auto pixelOf = [](double distance) { return uint32_t(std::lround(std::clamp(0.5 - distance, 0.0, 1.0) * 255)) << 24 | 0xFFFFFFu; };
+    // Between the corners' rows the distance is the larger of a column's (qx - rx) and the row's
+    // (qy - ry); where the row's is half a pixel inside or more, the column's alone decides the
+    // pixel, so all those rows are one row, worked out once (most of a wide box).
+    std::vector<uint32_t> middleRow(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        double px = x + 0.5 - kMaskPadding - hx;
+        middleRow[size_t(x)] = pixelOf(std::abs(px) - (hx - rx) - rx);
+    }
     SDL_LockSurface(surface);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
         double py = y + 0.5 - kMaskPadding - hy;
+        const double qy = std::abs(py) - (hy - ry);
+        if (qy <= 0 && qy - ry <= -0.5) {
+            std::copy(middleRow.begin(), middleRow.end(), row);
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
             double px = x + 0.5 - kMaskPadding - hx;
-            double coverage = std::clamp(0.5 - roundedBoxDistance(px, py, hx, hy, rx, ry), 0.0, 1.0);
-            row[x] = uint32_t(std::lround(coverage * 255)) << 24 | 0xFFFFFFu;
+            row[x] = pixelOf(roundedBoxDistance(px, py, hx, hy, rx, ry));
         }
     }
     SDL_UnlockSurface(surface);
