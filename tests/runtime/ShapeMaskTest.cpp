@@ -54,8 +54,9 @@ TEST(ShapeMask, EveryPixelIsTheCoverageOfItsCentre)
                 inside += (row[x] >> 24) == 255;
             }
         }
-        if (s.width >= 2 && s.height >= 2)
+        if (s.width >= 2 && s.height >= 2) {
             EXPECT_GT(inside, 0);
+        }
         SDL_FreeSurface(mask);
     }
 }
