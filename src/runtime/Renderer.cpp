@@ -86,9 +86,9 @@ struct Renderer::Impl {
         if (!raster)
             raster = rasteriseSvg(key);
         // Art that cannot be stretched falls back to its uniform raster, quietly.
-        if (!raster->surface && !key.stretched)
+        if (!raster->surface && !raster->rows && !key.stretched)
             reportOnce(image.isMarkup() ? "SVG markup of " + image.name : key.source, raster->error);
-        return { raster->surface, std::move(raster->parts) };
+        return { raster->surface, std::move(raster->parts), std::move(raster->rows) };
     }
     // Since freed memory was last given back: bytes of rasters and masks made or dropped, frames.
     uint64_t turnedOverSinceTrim = 0;
@@ -394,10 +394,15 @@ struct Renderer::Impl {
     void drawTinted(CachedTexture& entry, const Rect& local, const Matrix& m, const ColorTransform& ct,
         const Rasterise& rasterise)
     {
-        if (!entry.texture)
+        if (!entry.drawable())
             return;
         TextureTint tint = TextureTint::plan(ct);
         if (tint.modA == 0)
+            return;
+        if (entry.rows && tint.mode == TextureTint::Mode::Multiply
+            && drawRows(entry, local, m, { tint.modR, tint.modG, tint.modB, tint.modA }))
+            return;
+        if (!cache.textureOf(entry))
             return;
         int w = entry.width, h = entry.height;
         if (tint.mode == TextureTint::Mode::Cpu) {
@@ -412,6 +417,43 @@ struct Renderer::Impl {
             if (SDL_Texture* white = cache.whiteCopy(entry, rasterise))
                 drawTexture(white, w, h, local, m, { tint.addR, tint.addG, tint.addB, tint.modA }, &entry.parts);
     }
+
+    // Art held as rows of one colour (RowUniformRaster.h) where drawTexture would copy its raster
+    // upright at its own size onto the target's pixels (blitAt): each row is made in full and
+    // blitted as blitAt blits that row of the texture, so the pixels are the same. False where it
+    // would go another way (stretched, turned, mirrored, SDL drawing), which needs the texture.
+    bool drawRows(const CachedTexture& entry, const Rect& local, const Matrix& m, SDL_Color color)
+    {
+        if (!direct.pixels || !isAxisAligned(m) || m.a <= 0 || m.d <= 0)
+            return false;
+        // Placed as drawTexture places a texture.
+        const int l = pixelEdge(m.a * local.x + m.tx), t = pixelEdge(m.d * local.y + m.ty);
+        int w = pixelEdge(m.a * local.right() + m.tx) - l, h = pixelEdge(m.d * local.bottom() + m.ty) - t;
+        if (std::abs(w - entry.width) <= 1)
+            w = entry.width;
+        if (std::abs(h - entry.height) <= 1)
+            h = entry.height;
+        if (w != entry.width || h != entry.height)
+            return false;
+        if (offTarget({ l, t, w, h }))
+            return true;
+        backdrop.wrote({ l, t, w, h });
+        SDL_RenderFlush(renderer);
+        const RowRaster& rows = *entry.rows;
+        rowScratch.resize(size_t(rows.width));
+        const PixelSource row { rowScratch.data(), rows.width, rows.width, 1 };
+        const Rgba mod { color.r, color.g, color.b, color.a };
+        const bool mayReplace = color.a == 255;
+        for (const RasterPart& part : entry.parts.parts) {
+            const int first = std::max(part.y, -t), last = std::min(part.y + part.height, targetH - t);
+            for (int y = first; y < last; ++y) {
+                rows.expandRow(y, rowScratch.data());
+                blitPart(direct, row, { part.x, 0, part.width, 1 }, l + part.x, t + y, mod, !(part.opaque && mayReplace));
+            }
+        }
+        return true;
+    }
+    std::vector<uint32_t> rowScratch;
 
     // The rasters drawSvg draws `image` from under `m` (SvgRaster.h): a stretched raster it holds
     // keeps serving while its size stays within a pixel of it, and art that cannot be stretched
@@ -445,7 +487,7 @@ struct Renderer::Impl {
             return false;
         const RasterKey key = cacheKeyOf(plan->stretched ? *plan->stretched : plan->uniform);
         const CachedTexture* held = cache.held(image, image.version());
-        if (!held || !(held->key == key) || !held->shared || !held->texture || !held->parts.wholeOpaque)
+        if (!held || !(held->key == key) || !held->shared || !held->drawable() || !held->parts.wholeOpaque)
             return false;
         // Where drawTexture puts it.
         const Rect box = image.contentBounds();
@@ -741,7 +783,7 @@ bool Renderer::drawSvgStretched(const SvgImage& image, const Matrix& m, const Co
 {
     const Rasterise rasterise = [&] { return m_impl->svgRaster(key, image); };
     CachedTexture& entry = m_impl->cache.getShared(image, image.version(), Impl::cacheKeyOf(key), image.source(), rasterise);
-    if (!entry.texture || entry.width != key.width || entry.height != key.height) {
+    if (!entry.drawable() || entry.width != key.width || entry.height != key.height) {
         // Art without a viewBox (or unreadable) takes the uniform raster from now on.
         m_impl->unstretchable.insert(image.source());
         return false;

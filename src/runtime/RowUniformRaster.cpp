@@ -96,12 +96,12 @@ uint32_t argb(const unsigned char* rgba)
 
 } // namespace
 
-RowUniformRaster rasteriseRowUniform(std::string markup, int width, int height)
+std::shared_ptr<const RowRaster> rasteriseRowUniform(std::string markup, int width, int height)
 {
     // As IMG_LoadSizedSVG_RW parses and sizes it, float for float.
     std::unique_ptr<NSVGimage, ImageDeleter> image(nsvgParse(markup.data(), "px", 96.0f));
     if (!image || image->width <= 0.0f || image->height <= 0.0f)
-        return {};
+        return nullptr;
     float scale = 1.0f;
     if (width > 0 && height > 0) {
         const float scaleX = float(width) / image->width;
@@ -115,58 +115,81 @@ RowUniformRaster rasteriseRowUniform(std::string markup, int width, int height)
     const int w = int(SDL_ceilf(image->width * scale)), h = int(SDL_ceilf(image->height * scale));
     constexpr int kStrip = 4, kEdgeStrip = 5; // see the columns taken below
     if (w < 8 || h < 1)
-        return {};
+        return nullptr;
 
     const NSVGshape* shape = image->shapes;
     if (!shape || shape->next || !(shape->flags & NSVG_FLAGS_VISIBLE) || shape->stroke.type != NSVG_PAINT_NONE)
-        return {};
+        return nullptr;
     if (!opaqueRowPaint(*shape) || !shape->paths || shape->paths->next)
-        return {};
+        return nullptr;
     const std::optional<Span> sides = rectangleSides(*shape->paths, scale);
     if (!sides)
-        return {};
+        return nullptr;
     // The edges where the rasteriser puts them: the left one before the second column (so only
     // the first may be partly covered), the right one in the last column or beyond.
     const float left = sides->left * scale, right = sides->right * scale;
     if (!(left < 1.0f && left > -kFarEdge && right >= float(w - 1) && right < kFarEdge))
-        return {};
+        return nullptr;
 
     std::unique_ptr<NSVGrasterizer, RasterizerDeleter> rasterizer(nsvgCreateRasterizer());
     if (!rasterizer)
-        return {};
+        return nullptr;
     // Strips at whole-pixel offsets; in each, the pixels two away from a cut end (or at the
-    // raster's own end) are exact. The left strip gives columns 0-2, the right one the last three,
-    // the middle one the column all those between share.
+    // raster's own end) are exact. The left strip gives columns 0-2, the right one the last three
+    // (its columns 2-4), the middle one (its column 2) the column all those between share.
     const int middle = w / 2;
     struct Strip {
-        int offset, width, first; // `first`: the strip's column taken for the raster's column `offset + first`
-        std::vector<unsigned char> rgba;
+        int offset, width;
+        std::vector<unsigned char> rgba; // nanosvg's RGBA
     };
-    Strip strips[3] = { { 0, kStrip, 0, {} }, { middle - 2, kStrip, 2, {} }, { w - kEdgeStrip, kEdgeStrip, 2, {} } };
+    Strip strips[3] = { { 0, kStrip, {} }, { middle - 2, kStrip, {} }, { w - kEdgeStrip, kEdgeStrip, {} } };
     for (Strip& s : strips) {
         s.rgba.resize(size_t(s.width) * size_t(h) * 4);
         nsvgRasterize(rasterizer.get(), image.get(), -float(s.offset), 0.0f, scale, s.rgba.data(), s.width, h, s.width * 4);
     }
 
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out)
-        return {};
+    auto out = std::make_shared<RowRaster>();
+    out->width = w;
+    out->height = h;
+    out->rows.resize(size_t(h) * RowRaster::kPerRow);
     const Strip &l = strips[0], &m = strips[1], &r = strips[2];
     uint32_t alphas = 0xFFFFFFFFu;
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(out->pixels) + size_t(y) * size_t(out->pitch));
+        uint32_t* row = &out->rows[size_t(y) * RowRaster::kPerRow];
         const unsigned char* lRow = &l.rgba[size_t(y) * size_t(l.width) * 4];
         const unsigned char* mRow = &m.rgba[size_t(y) * size_t(m.width) * 4];
         const unsigned char* rRow = &r.rgba[size_t(y) * size_t(r.width) * 4];
-        for (int x = 0; x < 3; ++x)
-            row[x] = argb(lRow + x * 4);
-        std::fill(row + 3, row + w - 3, argb(mRow + 2 * 4));
-        for (int x = 0; x < 3; ++x)
-            row[w - 3 + x] = argb(rRow + (2 + x) * 4);
-        for (int x : { 0, 1, 2, 3, w - 3, w - 2, w - 1 })
-            alphas &= row[x];
+        const uint32_t pixels[RowRaster::kPerRow] = { argb(lRow), argb(lRow + 4), argb(lRow + 8), argb(mRow + 8), argb(rRow + 8),
+            argb(rRow + 12), argb(rRow + 16) };
+        for (int i = 0; i < RowRaster::kPerRow; ++i) {
+            row[i] = pixels[i];
+            alphas &= pixels[i];
+        }
     }
-    return { out, alphas >> 24 == 0xFF };
+    out->opaque = alphas >> 24 == 0xFF;
+    return out;
+}
+
+void RowRaster::expandRow(int y, uint32_t* out) const
+{
+    const uint32_t* row = &rows[size_t(y) * kPerRow];
+    out[0] = row[0];
+    out[1] = row[1];
+    out[2] = row[2];
+    std::fill(out + 3, out + width - 3, row[3]);
+    out[width - 3] = row[4];
+    out[width - 2] = row[5];
+    out[width - 1] = row[6];
+}
+
+SDL_Surface* RowRaster::surface() const
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s)
+        return nullptr;
+    for (int y = 0; y < height; ++y)
+        expandRow(y, reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(s->pixels) + size_t(y) * size_t(s->pitch)));
+    return s;
 }
 
 } // namespace rt

@@ -16,19 +16,32 @@
 // Anything else (more shapes, a stroke, any transparency, a gradient across, a rectangle that does
 // not span the raster's width, art under 8 pixels wide) is not recognised: null, and the caller
 // rasterises it through SDL_image as before.
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
 namespace rt {
 
-struct RowUniformRaster {
-    SDL_Surface* surface = nullptr; // ARGB8888, owned by the caller; null when the art is not of that kind
+// Such a raster, kept as the few pixels that make each row: its first three, the one all those
+// between share, and its last three. A page background at 1080x1920 is 53 KB this way instead of
+// 8 MB, and the renderer draws it row by row without a texture (Renderer.cpp).
+struct RowRaster {
+    static constexpr int kPerRow = 7;
+    int width = 0, height = 0; // at least 8 wide
     bool opaque = false; // every pixel has full alpha
+    std::vector<uint32_t> rows; // ARGB8888, kPerRow a row
+
+    // Row `y` in full, into `out` (width pixels).
+    void expandRow(int y, uint32_t* out) const;
+    // The whole raster as a new ARGB8888 surface, owned by the caller (null when out of memory).
+    SDL_Surface* surface() const;
 };
 
 // `markup` rasterised at the size IMG_LoadSizedSVG_RW(markup, width, height) would give (0: the
-// art's own).
-RowUniformRaster rasteriseRowUniform(std::string markup, int width, int height);
+// art's own); null when the art is not of that kind.
+std::shared_ptr<const RowRaster> rasteriseRowUniform(std::string markup, int width, int height);
 
 } // namespace rt

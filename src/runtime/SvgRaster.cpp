@@ -44,27 +44,33 @@ double largerScale(const Matrix& m) { return std::max(m.scaleXAbs(), m.scaleYAbs
 SvgRaster rasteriseSvg(const SvgRasterKey& key)
 {
     const std::string& src = key.source;
-    RowUniformRaster rows;
+    std::shared_ptr<const RowRaster> rows;
     SDL_Surface* s = nullptr;
     if (key.stretched) {
         std::optional<std::string> markup = stretchedSvg(isMarkup(src) ? src : readWholeFile(src), key.width, key.height);
         if (markup) {
             rows = rasteriseRowUniform(*markup, 0, 0);
-            s = rows.surface;
-            if (!s)
+            if (!rows)
                 s = loadSized(SDL_RWFromConstMem(markup->data(), int(markup->size())), 0, 0);
         } else {
             SDL_SetError("no root <svg> element with a viewBox");
         }
     } else {
         rows = rasteriseRowUniform(isMarkup(src) ? src : readWholeFile(src), key.width, key.height);
-        s = rows.surface;
-        if (!s) {
+        if (!rows) {
             SDL_RWops* rw = isMarkup(src) ? SDL_RWFromConstMem(src.data(), int(src.size())) : SDL_RWFromFile(src.c_str(), "rb");
             s = loadSized(rw, key.width, key.height);
         }
     }
     SvgRaster out;
+    if (rows && rows->opaque) {
+        // One opaque part, known without looking through its pixels.
+        out.parts = { { RasterPart { 0, 0, rows->width, rows->height, true } }, true };
+        out.rows = std::move(rows);
+        return out;
+    }
+    if (rows)
+        s = rows->surface(); // translucent somewhere: the renderer's parts need its pixels
     if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(s);
@@ -73,12 +79,7 @@ SvgRaster rasteriseSvg(const SvgRasterKey& key)
     if (!s)
         out.error = SDL_GetError(); // SDL keeps one error text per thread
     out.surface = s;
-    // An opaque raster is one opaque part; looking through its pixels for that would take longer
-    // than its rows took to fill.
-    if (rows.opaque)
-        out.parts = { { RasterPart { 0, 0, s->w, s->h, true } }, true };
-    else
-        out.parts = RasterParts::of(s);
+    out.parts = RasterParts::of(s);
     return out;
 }
 

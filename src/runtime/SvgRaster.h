@@ -5,9 +5,11 @@
 // matrix, or, for art that fills the target, at exactly the size it covers.
 #include "Geometry.h"
 #include "RasterParts.h"
+#include "RowUniformRaster.h"
 
 #include <algorithm>
 #include <compare>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -34,6 +36,8 @@ struct SvgRasterKey {
 
 struct SvgRaster {
     SDL_Surface* surface = nullptr; // ARGB8888, owned by whoever holds the raster; null when it failed
+    // Instead of the surface, art opaque throughout whose rows are each one colour (RowUniformRaster.h).
+    std::shared_ptr<const RowRaster> rows;
     RasterParts parts; // of the surface
     std::string error; // why it failed
 };

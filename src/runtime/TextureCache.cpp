@@ -95,6 +95,7 @@ void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const Ras
         } else {
             e.shared = shared;
             e.texture = shared->texture;
+            e.rows = shared->rows;
             e.width = shared->width;
             e.height = shared->height;
             e.parts = shared->parts;
@@ -102,17 +103,27 @@ void TextureCache::fill(CachedTexture& e, const std::string* shareKey, const Ras
         }
     }
     MadeRaster made = rasteriseArgb(rasterise);
+    // Rows are drawn only where textures are read in place; elsewhere SDL draws every texture.
+    if (made.rows && !m_readable) {
+        made.surface = made.rows->surface();
+        made.rows.reset();
+    }
     SDL_Surface* surface = made.surface;
     e.texture = upload(surface);
+    e.rows = std::move(made.rows);
     e.parts = made.parts ? std::move(*made.parts) : RasterParts::of(surface);
     if (surface) {
         e.width = surface->w;
         e.height = surface->h;
         SDL_FreeSurface(surface);
+    } else if (e.rows) {
+        e.width = e.rows->width;
+        e.height = e.rows->height;
     }
     if (shared) {
         // A failed rasterisation is shared too: the same markup fails the same way.
         shared->texture = e.texture;
+        shared->rows = e.rows;
         shared->width = e.width;
         shared->height = e.height;
         shared->parts = e.parts;
@@ -135,10 +146,32 @@ MadeRaster TextureCache::rasteriseArgb(const Rasterise& rasterise)
     return made;
 }
 
+SDL_Texture* TextureCache::textureOf(CachedTexture& e)
+{
+    if (e.texture || !e.rows)
+        return e.texture;
+    if (e.shared && e.shared->texture)
+        return e.texture = e.shared->texture;
+    SDL_Surface* surface = e.rows->surface();
+    e.texture = upload(surface);
+    if (surface) {
+        m_turnedOverBytes += uint64_t(surface->h) * uint64_t(surface->pitch);
+        SDL_FreeSurface(surface);
+    }
+    if (e.shared)
+        e.shared->texture = e.texture;
+    return e.texture;
+}
+
+SDL_Surface* TextureCache::surfaceOf(MadeRaster made)
+{
+    return made.rows ? made.rows->surface() : made.surface;
+}
+
 SDL_Texture* TextureCache::whiteCopy(CachedTexture& e, const Rasterise& rasterise)
 {
-    if (!e.white && e.texture) {
-        SDL_Surface* raster = rasteriseArgb(rasterise).surface;
+    if (!e.white && e.drawable()) {
+        SDL_Surface* raster = surfaceOf(rasteriseArgb(rasterise));
         SDL_Surface* white = raster ? whiteSurfaceCopy(raster) : nullptr;
         if (raster)
             SDL_FreeSurface(raster);
@@ -159,10 +192,10 @@ SDL_Texture* TextureCache::tintedCopy(CachedTexture& e, const ColorTransform& ct
         SDL_DestroyTexture(e.tinted);
         e.tinted = nullptr;
     }
-    if (!e.texture)
+    if (!e.drawable())
         return nullptr;
     if (!e.raster)
-        e.raster = rasteriseArgb(rasterise).surface;
+        e.raster = surfaceOf(rasteriseArgb(rasterise));
     SDL_Surface* tinted = e.raster ? tintedSurfaceCopy(e.raster, ct) : nullptr;
     e.tinted = upload(tinted);
     e.tintedParts = RasterParts::of(tinted);

@@ -7,6 +7,7 @@
 // and of objects not drawn for a while, are dropped at the end of a frame.
 #include "ColorTransform.h"
 #include "RasterParts.h"
+#include "RowUniformRaster.h"
 #include "TurnedRaster.h"
 
 #include <cstdint>
@@ -35,6 +36,7 @@ struct RasterKey {
 // A raster's texture that several objects show; freed with the last entry that holds it.
 struct SharedRaster {
     SDL_Texture* texture = nullptr;
+    std::shared_ptr<const RowRaster> rows;
     int width = 0, height = 0;
     RasterParts parts;
     // Its pixels as the turns it is drawn at put them, for every object that shows it: the map's
@@ -49,11 +51,16 @@ struct SharedRaster {
 
 // What a rasteriser makes: a new surface that the cache takes over (or null), and its parts when
 // its maker found them already (a worker did, RasterAhead.h).
+// Art whose rows are each one colour comes as those rows instead of a surface (RowUniformRaster.h).
 struct MadeRaster {
     SDL_Surface* surface = nullptr;
     std::optional<RasterParts> parts;
+    std::shared_ptr<const RowRaster> rows;
     MadeRaster(SDL_Surface* s = nullptr) : surface(s) { }
-    MadeRaster(SDL_Surface* s, RasterParts p) : surface(s), parts(std::move(p)) { }
+    MadeRaster(SDL_Surface* s, RasterParts p, std::shared_ptr<const RowRaster> r = nullptr)
+        : surface(s), parts(std::move(p)), rows(std::move(r))
+    {
+    }
 };
 using Rasterise = std::function<MadeRaster()>;
 
@@ -64,7 +71,10 @@ struct CachedTexture {
     RasterKey key;
     // The raster is freed once uploaded (the texture holds the pixels); the white and tinted
     // copies, which few objects need, rasterise it again when they are made.
-    SDL_Texture* texture = nullptr; // null when rasterising failed
+    SDL_Texture* texture = nullptr; // null when rasterising failed, or until the rows need one
+    // Art whose rows are each one colour, which the renderer draws row by row without a texture
+    // where it can (textureOf() makes one where it cannot).
+    std::shared_ptr<const RowRaster> rows;
     int width = 0, height = 0; // the raster's size
     RasterParts parts; // by alpha: what a blit may skip, copy or must blend
     TurnedRasters turned; // the texture's pixels as the turns it is drawn at put them
@@ -74,6 +84,8 @@ struct CachedTexture {
     RasterParts tintedParts;
     ColorTransform tintedWith;
     uint64_t lastUsedFrame = 0;
+
+    bool drawable() const { return texture || rows; }
 };
 
 class TextureCache {
@@ -94,6 +106,9 @@ public:
         const Rasterise& rasterise);
     // The entry the object holds for this version, whatever its key; null when it holds none.
     const CachedTexture* held(const DisplayObject& object, uint64_t version) const;
+    // The entry's texture, made from its rows the first time one is needed (shared with the
+    // objects that share the raster); null when rasterising failed.
+    SDL_Texture* textureOf(CachedTexture&);
     // `rasterise` makes the entry's raster again, as it was made for get().
     SDL_Texture* whiteCopy(CachedTexture&, const Rasterise& rasterise);
     SDL_Texture* tintedCopy(CachedTexture&, const ColorTransform& ct, const Rasterise& rasterise);
@@ -117,6 +132,7 @@ private:
     static void release(CachedTexture&);
     SDL_Texture* upload(SDL_Surface*);
     MadeRaster rasteriseArgb(const Rasterise& rasterise); // counted, in ARGB8888
+    static SDL_Surface* surfaceOf(MadeRaster made); // the whole raster, also of rows
     // Rasterises and uploads into the entry (or, with a share key, into its shared raster).
     void fill(CachedTexture& e, const std::string* shareKey, const Rasterise& rasterise);
     CachedTexture& find(const DisplayObject& object, uint64_t version, RasterKey key, const std::string* shareKey,

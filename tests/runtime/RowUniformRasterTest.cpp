@@ -80,13 +80,13 @@ void check(const Case& c)
     SCOPED_TRACE(c.name + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
     SDL_Surface* expected = throughSdlImage(c.markup, c.width, c.height);
     ASSERT_NE(expected, nullptr) << IMG_GetError();
-    const rt::RowUniformRaster rows = rt::rasteriseRowUniform(c.markup, c.width, c.height);
-    SDL_Surface* actual = rows.surface;
-    EXPECT_EQ(actual != nullptr, c.rowUniform);
+    const std::shared_ptr<const rt::RowRaster> rows = rt::rasteriseRowUniform(c.markup, c.width, c.height);
+    EXPECT_EQ(rows != nullptr, c.rowUniform);
+    SDL_Surface* actual = rows ? rows->surface() : nullptr;
     if (actual) {
         EXPECT_EQ(actual->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888));
         EXPECT_EQ(difference(expected, actual), "");
-        EXPECT_EQ(rows.opaque, rt::RasterParts::of(actual).wholeOpaque);
+        EXPECT_EQ(rows->opaque, rt::RasterParts::of(actual).wholeOpaque);
     }
     SDL_FreeSurface(actual);
     SDL_FreeSurface(expected);
@@ -190,22 +190,24 @@ TEST(RowUniformRaster, OtherArtIsLeftToSdlImage)
     }
 }
 
-TEST(RowUniformRaster, SvgRastersOfThePageBackgroundComeFromStrips)
+TEST(RowUniformRaster, SvgRastersOfThePageBackgroundAreItsRows)
 {
     const std::string file = assetsDir() + "/art/page_bg.svg";
     for (bool stretch : { true, false }) {
         SCOPED_TRACE(stretch ? "stretched" : "uniform");
         rt::SvgRaster raster = rt::rasteriseSvg({ file, 1080, 1920, stretch });
-        ASSERT_NE(raster.surface, nullptr) << raster.error;
+        ASSERT_NE(raster.rows, nullptr) << raster.error;
+        EXPECT_EQ(raster.surface, nullptr);
+        SDL_Surface* whole = raster.rows->surface();
         SDL_Surface* expected = stretch ? throughSdlImage(stretched(pageBackground(), 1080, 1920), 0, 0) : throughSdlImage(pageBackground(), 1080, 1920);
         ASSERT_NE(expected, nullptr);
-        EXPECT_EQ(difference(expected, raster.surface), "");
-        const rt::RasterParts parts = rt::RasterParts::of(raster.surface);
+        EXPECT_EQ(difference(expected, whole), "");
+        const rt::RasterParts parts = rt::RasterParts::of(whole);
         EXPECT_TRUE(raster.parts.wholeOpaque);
         EXPECT_EQ(raster.parts.parts, parts.parts);
         EXPECT_EQ(raster.parts.wholeOpaque, parts.wholeOpaque);
         SDL_FreeSurface(expected);
-        SDL_FreeSurface(raster.surface);
+        SDL_FreeSurface(whole);
     }
 }
 
