@@ -444,10 +444,12 @@ struct Renderer::Impl {
         const PixelSource row { rowScratch.data(), rows.width, rows.width, 1 };
         const Rgba mod { color.r, color.g, color.b, color.a };
         const bool mayReplace = color.a == 255;
+        int expanded = -1; // the row in rowScratch
         for (const RasterPart& part : entry.parts.parts) {
             const int first = std::max(part.y, -t), last = std::min(part.y + part.height, targetH - t);
             for (int y = first; y < last; ++y) {
-                rows.expandRow(y, rowScratch.data());
+                if (expanded < 0 || !rows.sameRows(y, expanded))
+                    rows.expandRow(expanded = y, rowScratch.data());
                 blitPart(direct, row, { part.x, 0, part.width, 1 }, l + part.x, t + y, mod, !(part.opaque && mayReplace));
             }
         }

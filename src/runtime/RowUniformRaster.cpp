@@ -182,6 +182,12 @@ void RowRaster::expandRow(int y, uint32_t* out) const
     out[width - 1] = row[6];
 }
 
+bool RowRaster::sameRows(int a, int b) const
+{
+    const uint32_t* rowA = &rows[size_t(a) * kPerRow];
+    return std::equal(rowA, rowA + kPerRow, &rows[size_t(b) * kPerRow]);
+}
+
 SDL_Surface* RowRaster::surface() const
 {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);

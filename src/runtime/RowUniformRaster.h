@@ -36,6 +36,8 @@ struct RowRaster {
 
     // Row `y` in full, into `out` (width pixels).
     void expandRow(int y, uint32_t* out) const;
+    // Whether rows `a` and `b` have the same pixels (in a gradient, runs of rows do).
+    bool sameRows(int a, int b) const;
     // The whole raster as a new ARGB8888 surface, owned by the caller (null when out of memory).
     SDL_Surface* surface() const;
 };
