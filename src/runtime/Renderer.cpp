@@ -3,6 +3,7 @@
 #include "DrawList.h"
 #include "FrameBackdrop.h"
 #include "Log.h"
+#include "PngFile.h"
 #include "MemoryTrim.h"
 #include "PixelBlend.h"
 #include "RasterParts.h"
@@ -19,7 +20,6 @@
 #include "TurnedRaster.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -719,7 +719,7 @@ bool Renderer::savePng(const std::string& path)
         return false;
     SDL_Rect all { 0, 0, w, h };
     bool ok = SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_RGB24, surface->pixels, surface->pitch) == 0
-        && IMG_SavePNG(surface, path.c_str()) == 0;
+        && rt::savePng(surface, path);
     if (!ok)
         devLog("renderer: cannot save " + path + ": " + SDL_GetError());
     SDL_FreeSurface(surface);

@@ -15,7 +15,7 @@
 //   nanosvg's defringe pass, and the columns between the edge strips are alike.
 // Anything else (more shapes, a stroke, any transparency, a gradient across, a rectangle that does
 // not span the raster's width, art under 8 pixels wide) is not recognised: null, and the caller
-// rasterises it through SDL_image as before.
+// rasterises it whole, as IMG_LoadSizedSVG_RW would (SvgRaster.cpp).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,11 +1,11 @@
 #include "Screenshot.h"
 
 #include "Log.h"
+#include "PngFile.h"
 #include "Renderer.h"
 #include "Stage.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 namespace rt {
 
@@ -37,7 +37,7 @@ bool renderToPng(const Stage& stage, const std::string& path)
     SDL_Surface* surface = renderToSurface(stage);
     if (!surface)
         return false;
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    bool ok = savePng(surface, path);
     if (!ok)
         devLog("screenshot: cannot save " + path + ": " + SDL_GetError());
     SDL_FreeSurface(surface);

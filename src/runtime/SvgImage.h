@@ -1,6 +1,6 @@
 #pragma once
 // An SVG file drawn at a design size; the renderer rasterises it at the pixel scale it is shown
-// with (SDL_image) and caches the texture.
+// with (nanosvg, SvgRaster.h) and caches the texture.
 #include "DisplayObject.h"
 
 #include <string>

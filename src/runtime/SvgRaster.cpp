@@ -6,7 +6,8 @@
 #include "SvgStretch.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <nanosvg.h>
+#include <nanosvgrast.h>
 
 #include <cmath>
 #include <fstream>
@@ -16,20 +17,54 @@ namespace rt {
 
 namespace {
 
-std::string readWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
 bool isMarkup(const std::string& source) { return !source.empty() && source[0] == '<'; }
 
-SDL_Surface* loadSized(SDL_RWops* rw, int width, int height)
+// The markup of `source`, a file path or markup itself; nothing (SDL's error says why) for a file
+// that cannot be read.
+std::optional<std::string> markupOf(const std::string& source)
 {
-    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-    if (rw)
-        SDL_RWclose(rw);
-    return s;
+    if (isMarkup(source))
+        return source;
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        SDL_SetError("Couldn't open %s", source.c_str());
+        return std::nullopt;
+    }
+    return std::string { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// What SDL_image's IMG_LoadSizedSVG_RW does, step for step, through the same nanosvg: the art fitted
+// into width x height (either 0: at that side's scale; both 0: at its own size).
+SDL_Surface* loadSized(std::string markup, int width, int height)
+{
+    NSVGimage* image = nsvgParse(markup.data(), "px", 96.0f); // parses in place
+    if (!image || image->width <= 0.0f || image->height <= 0.0f) {
+        if (image)
+            nsvgDelete(image);
+        SDL_SetError("Couldn't parse SVG image");
+        return nullptr;
+    }
+    NSVGrasterizer* rasterizer = nsvgCreateRasterizer();
+    if (!rasterizer) {
+        nsvgDelete(image);
+        SDL_SetError("Couldn't create SVG rasterizer");
+        return nullptr;
+    }
+    float scale = 1.0f;
+    if (width > 0 && height > 0)
+        scale = SDL_min(float(width) / image->width, float(height) / image->height);
+    else if (width > 0)
+        scale = float(width) / image->width;
+    else if (height > 0)
+        scale = float(height) / image->height;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, int(SDL_ceilf(image->width * scale)),
+        int(SDL_ceilf(image->height * scale)), 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface)
+        nsvgRasterize(rasterizer, image, 0.0f, 0.0f, scale, static_cast<unsigned char*>(surface->pixels), surface->w,
+            surface->h, surface->pitch);
+    nsvgDeleteRasterizer(rasterizer);
+    nsvgDelete(image);
+    return surface;
 }
 
 int rasterSide(double designSide, double scale)
@@ -46,20 +81,20 @@ SvgRaster rasteriseSvg(const SvgRasterKey& key)
     const std::string& src = key.source;
     std::shared_ptr<const RowRaster> rows;
     SDL_Surface* s = nullptr;
-    if (key.stretched) {
-        std::optional<std::string> markup = stretchedSvg(isMarkup(src) ? src : readWholeFile(src), key.width, key.height);
-        if (markup) {
-            rows = rasteriseRowUniform(*markup, 0, 0);
-            if (!rows)
-                s = loadSized(SDL_RWFromConstMem(markup->data(), int(markup->size())), 0, 0);
+    if (std::optional<std::string> markup = markupOf(src)) {
+        if (key.stretched) {
+            markup = stretchedSvg(*markup, key.width, key.height);
+            if (markup) {
+                rows = rasteriseRowUniform(*markup, 0, 0);
+                if (!rows)
+                    s = loadSized(std::move(*markup), 0, 0);
+            } else {
+                SDL_SetError("no root <svg> element with a viewBox");
+            }
         } else {
-            SDL_SetError("no root <svg> element with a viewBox");
-        }
-    } else {
-        rows = rasteriseRowUniform(isMarkup(src) ? src : readWholeFile(src), key.width, key.height);
-        if (!rows) {
-            SDL_RWops* rw = isMarkup(src) ? SDL_RWFromConstMem(src.data(), int(src.size())) : SDL_RWFromFile(src.c_str(), "rb");
-            s = loadSized(rw, key.width, key.height);
+            rows = rasteriseRowUniform(*markup, key.width, key.height);
+            if (!rows)
+                s = loadSized(std::move(*markup), key.width, key.height);
         }
     }
     SvgRaster out;

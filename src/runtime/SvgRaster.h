@@ -1,5 +1,5 @@
 #pragma once
-// SVG artwork rasterised into an ARGB8888 surface (SDL_image's nanosvg), on any thread: the renderer
+// SVG artwork rasterised into an ARGB8888 surface (nanosvg, as SDL_image bundles it), on any thread: the renderer
 // does it when a frame needs a raster that nobody made ahead (RasterAhead.h), a worker before.
 // Which raster an image needs follows from how it is drawn: at the pixel scale of its global
 // matrix, or, for art that fills the target, at exactly the size it covers.

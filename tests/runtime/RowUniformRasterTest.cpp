@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -208,6 +209,54 @@ TEST(RowUniformRaster, SvgRastersOfThePageBackgroundAreItsRows)
         EXPECT_EQ(raster.parts.wholeOpaque, parts.wholeOpaque);
         SDL_FreeSurface(expected);
         SDL_FreeSurface(whole);
+    }
+}
+
+// The runtime rasterises every SVG through its own copy of nanosvg, as IMG_LoadSizedSVG_RW does:
+// each of the app's art files, fitted and stretched at sizes the screens ask for, has its pixels.
+TEST(SvgRaster, EveryArtFileHasSdlImagesPixelsFittedAndStretched)
+{
+    const std::filesystem::path dir = assetsDir() + "/art";
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+    const struct { int width, height; } sizes[] = { { 1, 1 }, { 37, 53 }, { 96, 96 }, { 401, 250 }, { 1080, 1920 } };
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".svg")
+            continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string markup { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        for (const auto& size : sizes)
+            for (bool stretch : { false, true }) {
+                SCOPED_TRACE(entry.path().filename().string() + " at " + std::to_string(size.width) + "x"
+                    + std::to_string(size.height) + (stretch ? ", stretched" : ", fitted"));
+                rt::SvgRaster raster = rt::rasteriseSvg({ entry.path().string(), size.width, size.height, stretch });
+                SDL_Surface* expected = stretch ? throughSdlImage(stretched(markup, size.width, size.height), 0, 0)
+                                                : throughSdlImage(markup, size.width, size.height);
+                ASSERT_NE(expected, nullptr) << IMG_GetError();
+                SDL_Surface* made = raster.rows ? raster.rows->surface() : raster.surface;
+                ASSERT_NE(made, nullptr) << raster.error;
+                EXPECT_EQ(difference(expected, made), "");
+                SDL_FreeSurface(made); // the raster's own, or the rows made whole
+                SDL_FreeSurface(expected);
+            }
+    }
+    EXPECT_GT(files, 20);
+}
+
+TEST(SvgRaster, UnreadableArtSaysWhy)
+{
+    const struct { std::string source; std::string error; } cases[] = {
+        { "no/such/file.svg", "Couldn't open no/such/file.svg" },
+        { "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "Couldn't parse SVG image" },
+        { "<nothing/>", "Couldn't parse SVG image" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const rt::SvgRaster raster = rt::rasteriseSvg({ c.source, 20, 20, false });
+        EXPECT_EQ(raster.surface, nullptr);
+        EXPECT_EQ(raster.rows, nullptr);
+        EXPECT_EQ(raster.error, c.error);
     }
 }
 
