@@ -96,28 +96,38 @@ uint32_t argb(const unsigned char* rgba)
 
 } // namespace
 
+float svgFitScale(const NSVGimage& image, int width, int height)
+{
+    // As IMG_LoadSizedSVG_RW sizes it, float for float.
+    if (width > 0 && height > 0) {
+        const float scaleX = float(width) / image.width;
+        const float scaleY = float(height) / image.height;
+        return scaleX < scaleY ? scaleX : scaleY;
+    }
+    if (width > 0)
+        return float(width) / image.width;
+    if (height > 0)
+        return float(height) / image.height;
+    return 1.0f;
+}
+
 std::shared_ptr<const RowRaster> rasteriseRowUniform(std::string markup, int width, int height)
 {
-    // As IMG_LoadSizedSVG_RW parses and sizes it, float for float.
+    // As IMG_LoadSizedSVG_RW parses it.
     std::unique_ptr<NSVGimage, ImageDeleter> image(nsvgParse(markup.data(), "px", 96.0f));
     if (!image || image->width <= 0.0f || image->height <= 0.0f)
         return nullptr;
-    float scale = 1.0f;
-    if (width > 0 && height > 0) {
-        const float scaleX = float(width) / image->width;
-        const float scaleY = float(height) / image->height;
-        scale = scaleX < scaleY ? scaleX : scaleY;
-    } else if (width > 0) {
-        scale = float(width) / image->width;
-    } else if (height > 0) {
-        scale = float(height) / image->height;
-    }
-    const int w = int(SDL_ceilf(image->width * scale)), h = int(SDL_ceilf(image->height * scale));
+    return rasteriseRowUniform(*image, svgFitScale(*image, width, height));
+}
+
+std::shared_ptr<const RowRaster> rasteriseRowUniform(NSVGimage& image, float scale)
+{
+    const int w = int(SDL_ceilf(image.width * scale)), h = int(SDL_ceilf(image.height * scale));
     constexpr int kStrip = 4, kEdgeStrip = 5; // see the columns taken below
     if (w < 8 || h < 1)
         return nullptr;
 
-    const NSVGshape* shape = image->shapes;
+    const NSVGshape* shape = image.shapes;
     if (!shape || shape->next || !(shape->flags & NSVG_FLAGS_VISIBLE) || shape->stroke.type != NSVG_PAINT_NONE)
         return nullptr;
     if (!opaqueRowPaint(*shape) || !shape->paths || shape->paths->next)
@@ -145,7 +155,7 @@ std::shared_ptr<const RowRaster> rasteriseRowUniform(std::string markup, int wid
     Strip strips[3] = { { 0, kStrip, {} }, { middle - 2, kStrip, {} }, { w - kEdgeStrip, kEdgeStrip, {} } };
     for (Strip& s : strips) {
         s.rgba.resize(size_t(s.width) * size_t(h) * 4);
-        nsvgRasterize(rasterizer.get(), image.get(), -float(s.offset), 0.0f, scale, s.rgba.data(), s.width, h, s.width * 4);
+        nsvgRasterize(rasterizer.get(), &image, -float(s.offset), 0.0f, scale, s.rgba.data(), s.width, h, s.width * 4);
     }
 
     auto out = std::make_shared<RowRaster>();

@@ -22,6 +22,7 @@
 #include <vector>
 
 struct SDL_Surface;
+struct NSVGimage; // nanosvg.h
 
 namespace rt {
 
@@ -42,8 +43,15 @@ struct RowRaster {
     SDL_Surface* surface() const;
 };
 
-// `markup` rasterised at the size IMG_LoadSizedSVG_RW(markup, width, height) would give (0: the
-// art's own); null when the art is not of that kind.
+// The scale IMG_LoadSizedSVG_RW rasterises a parsed image at to fit it into width x height (0: that
+// side free; both 0: the art's own size).
+float svgFitScale(const NSVGimage& image, int width, int height);
+
+// A parsed image rasterised at `scale`; null when the art is not of that kind.
+std::shared_ptr<const RowRaster> rasteriseRowUniform(NSVGimage& image, float scale);
+
+// `markup` rasterised at the size IMG_LoadSizedSVG_RW(markup, width, height) would give; null when
+// the art is not of that kind or does not parse.
 std::shared_ptr<const RowRaster> rasteriseRowUniform(std::string markup, int width, int height);
 
 } // namespace rt

@@ -33,38 +33,39 @@ std::optional<std::string> markupOf(const std::string& source)
     return std::string { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-// What SDL_image's IMG_LoadSizedSVG_RW does, step for step, through the same nanosvg: the art fitted
-// into width x height (either 0: at that side's scale; both 0: at its own size).
-SDL_Surface* loadSized(std::string markup, int width, int height)
+// What SDL_image's IMG_LoadSizedSVG_RW makes of `markup`, step for step through the same nanosvg,
+// fitted into width x height (svgFitScale): the rows of art whose rows are each one colour, else
+// a surface (null with SDL's error set when it fails).
+struct Made {
+    std::shared_ptr<const RowRaster> rows;
+    SDL_Surface* surface = nullptr;
+};
+
+Made rasteriseMarkup(std::string markup, int width, int height)
 {
     NSVGimage* image = nsvgParse(markup.data(), "px", 96.0f); // parses in place
     if (!image || image->width <= 0.0f || image->height <= 0.0f) {
         if (image)
             nsvgDelete(image);
         SDL_SetError("Couldn't parse SVG image");
-        return nullptr;
+        return {};
     }
-    NSVGrasterizer* rasterizer = nsvgCreateRasterizer();
-    if (!rasterizer) {
-        nsvgDelete(image);
-        SDL_SetError("Couldn't create SVG rasterizer");
-        return nullptr;
+    const float scale = svgFitScale(*image, width, height);
+    Made made { rasteriseRowUniform(*image, scale) };
+    if (!made.rows) {
+        if (NSVGrasterizer* rasterizer = nsvgCreateRasterizer()) {
+            made.surface = SDL_CreateRGBSurfaceWithFormat(0, int(SDL_ceilf(image->width * scale)),
+                int(SDL_ceilf(image->height * scale)), 32, SDL_PIXELFORMAT_RGBA32);
+            if (made.surface)
+                nsvgRasterize(rasterizer, image, 0.0f, 0.0f, scale, static_cast<unsigned char*>(made.surface->pixels),
+                    made.surface->w, made.surface->h, made.surface->pitch);
+            nsvgDeleteRasterizer(rasterizer);
+        } else {
+            SDL_SetError("Couldn't create SVG rasterizer");
+        }
     }
-    float scale = 1.0f;
-    if (width > 0 && height > 0)
-        scale = SDL_min(float(width) / image->width, float(height) / image->height);
-    else if (width > 0)
-        scale = float(width) / image->width;
-    else if (height > 0)
-        scale = float(height) / image->height;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, int(SDL_ceilf(image->width * scale)),
-        int(SDL_ceilf(image->height * scale)), 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface)
-        nsvgRasterize(rasterizer, image, 0.0f, 0.0f, scale, static_cast<unsigned char*>(surface->pixels), surface->w,
-            surface->h, surface->pitch);
-    nsvgDeleteRasterizer(rasterizer);
     nsvgDelete(image);
-    return surface;
+    return made;
 }
 
 int rasterSide(double designSide, double scale)
@@ -82,19 +83,15 @@ SvgRaster rasteriseSvg(const SvgRasterKey& key)
     std::shared_ptr<const RowRaster> rows;
     SDL_Surface* s = nullptr;
     if (std::optional<std::string> markup = markupOf(src)) {
-        if (key.stretched) {
-            markup = stretchedSvg(*markup, key.width, key.height);
-            if (markup) {
-                rows = rasteriseRowUniform(*markup, 0, 0);
-                if (!rows)
-                    s = loadSized(std::move(*markup), 0, 0);
-            } else {
-                SDL_SetError("no root <svg> element with a viewBox");
-            }
+        if (key.stretched)
+            markup = stretchedSvg(*markup, key.width, key.height); // the markup already at its size
+        if (markup) {
+            Made made = key.stretched ? rasteriseMarkup(std::move(*markup), 0, 0)
+                                      : rasteriseMarkup(std::move(*markup), key.width, key.height);
+            rows = std::move(made.rows);
+            s = made.surface;
         } else {
-            rows = rasteriseRowUniform(*markup, key.width, key.height);
-            if (!rows)
-                s = loadSized(std::move(*markup), key.width, key.height);
+            SDL_SetError("no root <svg> element with a viewBox");
         }
     }
     SvgRaster out;
