@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(
   cmake g++ make ninja-build pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
-  libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libpugixml-dev nlohmann-json3-dev
+  # OpenSSL: the tests' TLS peer with an untrusted certificate
+  libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # bench/compare_csv.sh measures the table reader beside libcsv
   libcsv-dev

@@ -14,7 +14,6 @@ namespace {
 
 using qztest::HarnessOptions;
 using qztest::LoopbackServer;
-using qztest::makeSelfSignedTlsServer;
 using qztest::PipelineFixture;
 using qztest::ServerFault;
 
@@ -88,13 +87,13 @@ TEST_P(TableFailureTest, ShowsItsMessageAndOkRepeatsOnlyTheFailedStep)
     const std::string key = kTableKeys[c.step];
     // Addresses where nobody answers, or answers with a certificate nobody trusts.
     std::optional<qztest::RefusingPort> refusing;
-    std::optional<LoopbackServer> tls;
+    std::optional<qztest::UntrustedTlsPort> tls;
     std::string unreachable;
     if (c.failure == Failure::Refused) {
         refusing.emplace();
         unreachable = refusing->url(kTablePaths[c.step]);
     } else if (c.failure == Failure::UntrustedTls) {
-        tls.emplace(makeSelfSignedTlsServer());
+        tls.emplace();
         unreachable = tls->url(kTablePaths[c.step]);
     }
 

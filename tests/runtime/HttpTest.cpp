@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-#include <openssl/x509.h>
-
 #include <arpa/inet.h>
 #include <poll.h>
 #include <netinet/in.h>
@@ -30,7 +27,6 @@ using SteadyClock = std::chrono::steady_clock;
 using rt::HttpFailure;
 using rt::HttpRequest;
 using rt::HttpResult;
-using qztest::makeSelfSignedTlsServer;
 using qztest::RefusingPort;
 
 constexpr auto kFrame = 16ms;
@@ -262,7 +258,7 @@ TEST_F(HttpClientTest, FailuresAreClassified)
 {
     RefusingPort refusing;
     ASSERT_NE(refusing.port(), 0);
-    qztest::LoopbackServer tls(makeSelfSignedTlsServer());
+    qztest::UntrustedTlsPort tls;
     struct Case {
         std::string url;
         HttpFailure failure;

@@ -16,10 +16,6 @@ LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server)
     : m_server(std::move(server))
 {
     assert(m_server && "LoopbackServer needs a server");
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-    if (dynamic_cast<httplib::SSLServer*>(m_server.get()))
-        m_scheme = "https";
-#endif
     // Idle keep-alive connections hold a worker thread, and stopping waits for them.
     m_server->set_keep_alive_timeout(1);
     // An answer written in pieces would otherwise wait out a delayed ACK on a reused connection.
@@ -50,7 +46,7 @@ LoopbackServer::~LoopbackServer()
 
 std::string LoopbackServer::url(std::string_view path) const
 {
-    return m_scheme + "://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path);
 }
 
 } // namespace qztest

@@ -26,7 +26,7 @@ namespace qztest {
 class LoopbackServer {
 public:
     LoopbackServer();
-    // Serves through a prepared server, e.g. an httplib::SSLServer (then url() says https).
+    // Serves through a prepared server (one of a class derived from httplib::Server).
     explicit LoopbackServer(std::unique_ptr<httplib::Server> server);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
@@ -39,7 +39,6 @@ public:
 
 private:
     std::unique_ptr<httplib::Server> m_server;
-    std::string m_scheme = "http";
     int m_port = -1;
     std::thread m_thread;
 };

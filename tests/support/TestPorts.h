@@ -1,10 +1,9 @@
 #pragma once
-// Peers for HTTP failure tests: a loopback port that refuses connections, and a TLS server whose
+// Peers for HTTP failure tests: a loopback port that refuses connections, and a TLS port whose
 // certificate nobody trusts.
-#include <httplib.h>
-
-#include <memory>
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace qztest {
 
@@ -23,7 +22,26 @@ private:
     int m_port = 0;
 };
 
-// A TLS server with a fresh self-signed certificate for 127.0.0.1 (to run in a LoopbackServer).
-std::unique_ptr<httplib::Server> makeSelfSignedTlsServer();
+// A port on 127.0.0.1 that answers every connection with a TLS handshake under a fresh
+// self-signed certificate, so a client that checks certificates gives up there. Nothing is ever
+// served past the handshake.
+class UntrustedTlsPort {
+public:
+    UntrustedTlsPort();
+    ~UntrustedTlsPort();
+    UntrustedTlsPort(const UntrustedTlsPort&) = delete;
+    UntrustedTlsPort& operator=(const UntrustedTlsPort&) = delete;
+    int port() const { return m_port; }
+    std::string url(const std::string& pathAndQuery) const { return "https://127.0.0.1:" + std::to_string(m_port) + pathAndQuery; }
+
+private:
+    void serve();
+
+    int m_fd = -1;
+    int m_port = 0;
+    void* m_context = nullptr; // SSL_CTX
+    std::atomic<bool> m_stopping { false };
+    std::thread m_thread;
+};
 
 } // namespace qztest
