@@ -17,7 +17,6 @@
 #include "app/qzMain.h"
 #include "robot/RobotPlayer.h"
 #include "runtime/CurlLibrary.h"
-#include "runtime/LargeBlocks.h"
 #include "runtime/Stage.h"
 #include "runtime/Storage.h"
 
@@ -87,9 +86,6 @@ int main(int argc, char** argv)
             return refuse(2, "qz: --frame-times " + error);
     }
 
-    // Before SDL allocates anything: its framebuffer, surfaces and textures then fault in a large
-    // page at a time.
-    rt::useLargePagesForSdlBlocks();
     // Every run asks for content or sends hits: libcurl loads on its own thread meanwhile.
     rt::preloadCurlLibrary();
     SdlSession sdl(options);
