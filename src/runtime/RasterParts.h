@@ -15,6 +15,8 @@ struct SDL_Surface;
 
 namespace rt {
 
+struct RowRaster;
+
 struct RasterPart {
     int x = 0, y = 0, width = 0, height = 0;
     bool opaque = false; // every pixel has full alpha; else some are translucent
@@ -28,6 +30,8 @@ struct RasterParts {
     static constexpr int kTile = 32;
     // Of an ARGB8888 surface; a surface in another format is one translucent part.
     static RasterParts of(const SDL_Surface* surface);
+    // Of art held as rows (RowUniformRaster.h): the same parts as of its surface.
+    static RasterParts of(const RowRaster& rows);
 };
 
 } // namespace rt

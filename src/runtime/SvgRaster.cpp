@@ -95,14 +95,13 @@ SvgRaster rasteriseSvg(const SvgRasterKey& key)
         }
     }
     SvgRaster out;
-    if (rows && rows->opaque) {
-        // One opaque part, known without looking through its pixels.
-        out.parts = { { RasterPart { 0, 0, rows->width, rows->height, true } }, true };
+    if (rows) {
+        // Opaque throughout: one opaque part, known without looking through its pixels. A
+        // half-covered last row (art fitted to a height it does not divide) is translucent.
+        out.parts = rows->opaque ? RasterParts { { RasterPart { 0, 0, rows->width, rows->height, true } }, true } : RasterParts::of(*rows);
         out.rows = std::move(rows);
         return out;
     }
-    if (rows)
-        s = rows->surface(); // translucent somewhere: the renderer's parts need its pixels
     if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(s);

@@ -36,7 +36,7 @@ struct SvgRasterKey {
 
 struct SvgRaster {
     SDL_Surface* surface = nullptr; // ARGB8888, owned by whoever holds the raster; null when it failed
-    // Instead of the surface, art opaque throughout whose rows are each one colour (RowUniformRaster.h).
+    // Instead of the surface, art whose rows are each one colour (RowUniformRaster.h).
     std::shared_ptr<const RowRaster> rows;
     RasterParts parts; // of the surface
     std::string error; // why it failed

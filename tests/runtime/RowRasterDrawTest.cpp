@@ -88,6 +88,13 @@ TEST(RowRasterDraw, EveryWayOfDrawingItGivesTheTexturesPixels)
         { "mirrored", [](SvgImage& p, Shape&) { p.scaleX = -4; p.x = 120; } },
         { "stretched further", [](SvgImage& p, Shape&) { p.scaleX = 4.6; p.scaleY = 5.2; } },
         { "in proportion", [](SvgImage& p, Shape&) { p.scaleX = p.scaleY = 2.5; } },
+        // Fitted into 73x49, the art covers its last row only in part: that row is translucent.
+        { "in proportion, its last row partly covered", [](SvgImage& p, Shape&) { p.scaleX = p.scaleY = 2.43; } },
+        { "in proportion, partly covered, faded and multiplied", [](SvgImage& p, Shape&) {
+             p.scaleX = p.scaleY = 2.43;
+             p.alpha = 0.6;
+             p.colorTransform = ColorTransform { 0.5, 0.8, 1, 0.9, 0, 0, 0, 0 };
+         } },
         { "over the whole target again", [](SvgImage&, Shape&) { } },
     };
     const auto expected = frames(kTwin, poses), actual = frames(kPage, poses);

@@ -87,7 +87,9 @@ void check(const Case& c)
     if (actual) {
         EXPECT_EQ(actual->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888));
         EXPECT_EQ(difference(expected, actual), "");
-        EXPECT_EQ(rows->opaque, rt::RasterParts::of(actual).wholeOpaque);
+        const rt::RasterParts parts = rt::RasterParts::of(actual);
+        EXPECT_EQ(rows->opaque, parts.wholeOpaque);
+        EXPECT_EQ(rt::RasterParts::of(*rows).parts, parts.parts);
     }
     SDL_FreeSurface(actual);
     SDL_FreeSurface(expected);
@@ -191,20 +193,26 @@ TEST(RowUniformRaster, OtherArtIsLeftToSdlImage)
     }
 }
 
+// Also where the art, fitted to the size, half covers its last row (540x959 is the launcher's
+// default window): the rows stand for the surface, with its parts.
 TEST(RowUniformRaster, SvgRastersOfThePageBackgroundAreItsRows)
 {
     const std::string file = assetsDir() + "/art/page_bg.svg";
-    for (bool stretch : { true, false }) {
-        SCOPED_TRACE(stretch ? "stretched" : "uniform");
-        rt::SvgRaster raster = rt::rasteriseSvg({ file, 1080, 1920, stretch });
+    const struct { int width, height; bool stretch, opaque; } cases[] = {
+        { 1080, 1920, true, true }, { 1080, 1920, false, true }, { 540, 959, false, false }, { 1080, 1917, false, true }, { 1079, 1921, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.stretch ? " stretched" : " uniform"));
+        rt::SvgRaster raster = rt::rasteriseSvg({ file, c.width, c.height, c.stretch });
         ASSERT_NE(raster.rows, nullptr) << raster.error;
         EXPECT_EQ(raster.surface, nullptr);
         SDL_Surface* whole = raster.rows->surface();
-        SDL_Surface* expected = stretch ? throughSdlImage(stretched(pageBackground(), 1080, 1920), 0, 0) : throughSdlImage(pageBackground(), 1080, 1920);
+        SDL_Surface* expected = c.stretch ? throughSdlImage(stretched(pageBackground(), c.width, c.height), 0, 0)
+                                          : throughSdlImage(pageBackground(), c.width, c.height);
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(difference(expected, whole), "");
         const rt::RasterParts parts = rt::RasterParts::of(whole);
-        EXPECT_TRUE(raster.parts.wholeOpaque);
+        EXPECT_EQ(raster.parts.wholeOpaque, c.opaque);
         EXPECT_EQ(raster.parts.parts, parts.parts);
         EXPECT_EQ(raster.parts.wholeOpaque, parts.wholeOpaque);
         SDL_FreeSurface(expected);
