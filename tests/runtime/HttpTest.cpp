@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,22 @@ bool pumpUntil(rt::HttpClient& client, Predicate finished, int maxFrames = kMaxF
         std::this_thread::sleep_for(kFrame);
     }
     return finished();
+}
+
+// `text` as a gzip stream (RFC 1952), as a server sends it with "Content-Encoding: gzip".
+std::string gzipped(const std::string& text)
+{
+    z_stream z {};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY); // +16: gzip framing
+    std::string out(deflateBound(&z, uLong(text.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
 }
 
 HttpRequest get(std::string url)
@@ -110,6 +127,11 @@ protected:
                 std::string piece(std::min(size, total - offset), 'd');
                 return sink.write(piece.data(), piece.size());
             });
+        });
+        // Compressed as a spreadsheet export is: the body is gzip, decoded by the client.
+        http.Get(R"(/gzip/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(gzipped(std::string(std::stoul(req.matches[1]), 'z') + "סוף"), "text/csv; charset=utf-8");
         });
         http.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(2000, 'x'), "application/octet-stream");
@@ -424,6 +446,21 @@ TEST_F(HttpClientTest, BodyOverTheCapIsRefused)
         request.maxBodyBytes = 2000;
         EXPECT_TRUE(fetch(request).ok()) << path << " exactly at the cap";
     }
+}
+
+TEST_F(HttpClientTest, GzipAnswersArriveDecodedAndTheCapCountsDecodedBytes)
+{
+    HttpRequest request = get(server.url("/gzip/5000"));
+    HttpResult result = fetch(request);
+    ASSERT_TRUE(result.ok()) << result.errorText;
+    EXPECT_EQ(result.body, std::string(5000, 'z') + "סוף");
+
+    // A few hundred bytes on the wire that decode to far more than may be held.
+    request = get(server.url("/gzip/100000"));
+    request.maxBodyBytes = 10000;
+    result = fetch(request);
+    EXPECT_EQ(result.failure, HttpFailure::Io);
+    EXPECT_TRUE(result.bodyTooLarge);
 }
 
 TEST_F(HttpClientTest, ConnectionDroppedMidBodyIsIo)
