@@ -43,17 +43,17 @@ namespace {
 // The parts of a w x h ARGB8888 raster whose rows `rowAt(y)` gives, asked for in order of y.
 template <class RowAt> RasterParts partsOf(int w, int h, const RowAt& rowAt)
 {
-    using Tile = RasterParts;
+    constexpr int kTile = RasterParts::kTile;
     RasterParts out;
-    const int columns = (w + Tile::kTile - 1) / Tile::kTile, rows = (h + Tile::kTile - 1) / Tile::kTile;
+    const int columns = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
     // Parts still growing downwards, with the runs they began as.
     std::vector<std::pair<Run, RasterPart>> open, next;
     std::vector<Run> runs;
     for (int row = 0; row < rows; ++row) {
-        const int y0 = row * Tile::kTile, y1 = std::min(h, y0 + Tile::kTile);
+        const int y0 = row * kTile, y1 = std::min(h, y0 + kTile);
         runs.clear();
         for (int column = 0; column < columns; ++column) {
-            const int x0 = column * Tile::kTile, x1 = std::min(w, x0 + Tile::kTile);
+            const int x0 = column * kTile, x1 = std::min(w, x0 + kTile);
             TileKind kind = kindOf(rowAt, x0, y0, x1, y1);
             if (kind == TileKind::Empty)
                 continue;
@@ -70,7 +70,7 @@ template <class RowAt> RasterParts partsOf(int w, int h, const RowAt& rowAt)
                 next.push_back(*same);
                 same->second.width = 0; // taken
             } else {
-                const int x0 = run.first * Tile::kTile, x1 = std::min(w, (run.last + 1) * Tile::kTile);
+                const int x0 = run.first * kTile, x1 = std::min(w, (run.last + 1) * kTile);
                 next.push_back({ run, { x0, y0, x1 - x0, y1 - y0, run.kind == TileKind::Opaque } });
             }
         }
