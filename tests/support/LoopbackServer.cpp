@@ -1,6 +1,5 @@
 #include "LoopbackServer.h"
 
-#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,14 +7,8 @@
 namespace qztest {
 
 LoopbackServer::LoopbackServer()
-    : LoopbackServer(std::make_unique<httplib::Server>())
+    : m_server(std::make_unique<httplib::Server>())
 {
-}
-
-LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server)
-    : m_server(std::move(server))
-{
-    assert(m_server && "LoopbackServer needs a server");
     // Idle keep-alive connections hold a worker thread, and stopping waits for them.
     m_server->set_keep_alive_timeout(1);
     // An answer written in pieces would otherwise wait out a delayed ACK on a reused connection.

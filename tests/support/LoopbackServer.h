@@ -26,8 +26,6 @@ namespace qztest {
 class LoopbackServer {
 public:
     LoopbackServer();
-    // Serves through a prepared server (one of a class derived from httplib::Server).
-    explicit LoopbackServer(std::unique_ptr<httplib::Server> server);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
