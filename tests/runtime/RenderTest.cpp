@@ -53,6 +53,27 @@ ColorTransform withAlpha(ColorTransform t, double alpha)
     return t;
 }
 
+// Our renderer's target against SDL's, pixel for pixel: the first pixel that differs, if any.
+::testing::AssertionResult samePixels(const SoftwareTarget& ours, const SoftwareTarget& sdls)
+{
+    for (int y = 0; y < ours.surface->h; ++y)
+        for (int x = 0; x < ours.surface->w; ++x)
+            if (ours.pixel(x, y) != sdls.pixel(x, y))
+                return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << ::testing::PrintToString(ours.pixel(x, y))
+                                                     << " against " << ::testing::PrintToString(sdls.pixel(x, y));
+    return ::testing::AssertionSuccess();
+}
+
+// How many pixels show something other than the background.
+int drawnPixels(const SoftwareTarget& target)
+{
+    int drawn = 0;
+    for (int y = 0; y < target.surface->h; ++y)
+        for (int x = 0; x < target.surface->w; ++x)
+            drawn += target.pixel(x, y) != rgbaFromHex(kBackground);
+    return drawn;
+}
+
 struct TintCase {
     const char* name;
     ColorTransform ct;
@@ -479,9 +500,7 @@ TEST(RendererBackdrop, ATranslucentBoxOverAllGivesTheBlendedFillsPixels)
         }
         SDL_RenderFlush(sdl);
         SDL_DestroyRenderer(sdl);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                ASSERT_EQ(ours.pixel(x, y), sdls.pixel(x, y)) << "at " << x << "," << y;
+        ASSERT_TRUE(samePixels(ours, sdls));
     }
 }
 
@@ -575,13 +594,8 @@ TEST(RendererFlips, MirroredArtGivesThePixelsOfItsTriangles)
         SDL_FreeSurface(argb);
         SDL_FreeSurface(raster);
 
-        int drawn = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                ASSERT_EQ(ours.pixel(x, y), sdls.pixel(x, y)) << "at " << x << "," << y;
-                drawn += ours.pixel(x, y) != rgbaFromHex(kBackground);
-            }
-        EXPECT_GT(drawn, 50);
+        ASSERT_TRUE(samePixels(ours, sdls));
+        EXPECT_GT(drawnPixels(ours), 50);
     }
 }
 
@@ -643,13 +657,8 @@ TEST(RendererTurns, SharedSmallArtMovingAtAFewTurnsGivesThePixelsOfItsTriangles)
             SDL_RenderGeometry(sdls.sdl, texture, v, 4, indices, 6);
         }
         SDL_RenderFlush(sdls.sdl);
-        int drawn = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                ASSERT_EQ(ours.pixel(x, y), sdls.pixel(x, y)) << "at " << x << "," << y;
-                drawn += ours.pixel(x, y) != rgbaFromHex(kBackground);
-            }
-        EXPECT_GT(drawn, 1500);
+        ASSERT_TRUE(samePixels(ours, sdls));
+        EXPECT_GT(drawnPixels(ours), 1500);
     }
     SDL_DestroyTexture(texture);
     EXPECT_EQ(ours.renderer->rasterizationCount(), 1u) << "one raster for all four";
